@@ -1,0 +1,1 @@
+#include "screen/terminal/terminal_platform.h"

@@ -1,0 +1,4 @@
+// TerminalPlatform: Natter on a real terminal, through ncursesw.
+#pragma once
+
+#include "screen/platform.h"
