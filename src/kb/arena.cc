@@ -26,7 +26,9 @@ void* Arena::Allocate(std::size_t n, std::size_t align) {
 }
 
 void Arena::NewChunk(std::size_t at_least) {
-  const std::size_t grown = chunks_.empty() ? kFirstChunk : std::min(kLargestChunk, 2 * (end_ - chunks_.back().get()));
+  const std::size_t last =
+      chunks_.empty() ? 0 : static_cast<std::size_t>(end_ - chunks_.back().get());
+  const std::size_t grown = chunks_.empty() ? kFirstChunk : std::min(kLargestChunk, 2 * last);
   const std::size_t size = std::max(grown, at_least);
   chunks_.push_back(std::make_unique_for_overwrite<std::uint8_t[]>(size));
   next_ = chunks_.back().get();
