@@ -14,7 +14,7 @@ namespace natter::kb {
 namespace {
 
 Text Decimal(std::uint64_t n) {
-  char digits[24];
+  char digits[24] = {};
   const auto r = std::to_chars(digits, digits + sizeof digits, n);
   return Text(std::string_view(digits, static_cast<std::size_t>(r.ptr - digits)));
 }

@@ -22,14 +22,22 @@ std::vector<std::string> Texts(const ResponceNode* n) {
 }
 using Strings = std::vector<std::string>;
 
+// (Strings are built by appending: GCC 12 at -O3 warns wrongly about
+// "literal" + std::string temporaries.)
 std::string Heading(const std::string& name) {
-  return "Loading (" + name + ") ---------- Available Memory :";
+  std::string h = "Loading (";
+  h += name;
+  h += ") ---------- Available Memory :";
+  return h;
 }
 
 // The progress figure for `free_bytes`: right-aligned in seven places.
 std::string Figure(std::size_t free_bytes) {
-  std::string n = std::to_string(free_bytes);
-  return std::string(n.size() < 7 ? 7 - n.size() : 0, ' ') + n + " byte";
+  const std::string n = std::to_string(free_bytes);
+  std::string f(n.size() < 7 ? 7 - n.size() : 0, ' ');
+  f += n;
+  f += " byte";
+  return f;
 }
 
 // The ten-line example of the file format: each line and the state of the
@@ -120,10 +128,16 @@ TEST(GetDBTest, MarkerOutOfOrderStopsTheLoadAtItsLine) {
     TopicStore store(p);
     EXPECT_EQ(ExitCodeOf([&] { GetDB(p, "ex.kb", store); }), 3) << c.line << c.with;
     // The figure shows what the lines before the faulty one left free.
-    const std::string figure = c.line > 1 ? " " + Figure(p.Memory().TotalFree()) : "";
-    EXPECT_EQ(p.Screen(), "\n" + Heading("ex.kb") + figure + "\n TalkError: GetDB: incorrect using \"" + c.with[0] +
-                              "\" in ex.kb line: " + std::to_string(c.line))
-        << c.line << c.with;
+    std::string expected = "\n";
+    expected += Heading("ex.kb");
+    if (c.line > 1) {
+      expected += " ";
+      expected += Figure(p.Memory().TotalFree());
+    }
+    expected += "\n TalkError: GetDB: incorrect using \"";
+    expected += c.with[0];
+    expected += "\" in ex.kb line: " + std::to_string(c.line);
+    EXPECT_EQ(p.Screen(), expected) << c.line << c.with;
     EXPECT_EQ(p.refreshes(), c.line - 1);
   }
 }
@@ -272,9 +286,10 @@ TEST(GetDBTest, MemoryRunsOutWhileLoading) {
     EXPECT_EQ(ExitCodeOf([&] { GetDB(p, "m.kb", store); }), 1) << c.message;
     // The message follows the heading at the cursor, over the figure, and
     // wraps at column 80.
-    const std::string expected =
-        "\n" + Heading("m.kb") + "String operation error: " + c.message;
-    EXPECT_EQ(p.TrimmedRow(2) + p.TrimmedRow(3), expected.substr(1)) << p.Screen();
+    std::string expected = Heading("m.kb");
+    expected += "String operation error: ";
+    expected += c.message;
+    EXPECT_EQ(p.TrimmedRow(2) + p.TrimmedRow(3), expected) << p.Screen();
   }
 }
 
