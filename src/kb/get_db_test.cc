@@ -232,7 +232,8 @@ TEST(GetDBTest, OddFilesLoadSafely) {
 TEST(GetDBTest, FilesThatCannotBeRead) {
   const std::filesystem::path dir = std::filesystem::temp_directory_path() / "natter_get_db_dir";
   std::filesystem::create_directories(dir);
-  for (const std::string name : {"no-such-file.kb", "", dir.string().c_str(), "locked.kb", "broken.kb"}) {
+  const std::string names[] = {"no-such-file.kb", "", dir.string(), "locked.kb", "broken.kb"};
+  for (const std::string& name : names) {
     FilePlatform q;
     q.DenyOpen("locked.kb");
     q.AddFailingFile("broken.kb", ">A\r\n:b\r\n:c\r\n", 5);
