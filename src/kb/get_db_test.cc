@@ -8,6 +8,8 @@
 
 #include "kb/file_platform_testing.h"
 #include "kb/marker_rules.h"
+#include "kb/normalize.h"
+#include "screen/glyph_code.h"
 
 namespace natter::kb {
 namespace {
@@ -166,6 +168,27 @@ TEST(GetDBTest, KeywordsLoseTheirSpacesRepliesStayAsRead) {
   // A keyword of spaces alone is the empty keyword.
   ASSERT_NE(store.FindTopic(Text()), nullptr);
   EXPECT_EQ(Texts(store.FindTopic(Text())->Responces), Strings{"blank"});
+}
+
+// Keywords are stored in their normal form, so variant codes of the same
+// letters and lower-case ASCII meet in one topic.
+TEST(GetDBTest, KeywordsAreNormalised) {
+  std::uint8_t variant = 0;
+  for (int c = 0x80; c < 0x100 && variant == 0; ++c) {
+    if (screen::NormTable[c] != c) variant = static_cast<std::uint8_t>(c);
+  }
+  ASSERT_NE(variant, 0);
+  const std::uint8_t normal = screen::NormTable[variant];
+  FilePlatform p;
+  p.AddFile("n.kb", std::string(">ab") + char(variant) + "\r\n:one\r\n>AB" + char(normal) +
+                        "\r\n:two\r\n");
+  TopicStore store(p);
+  GetDB(p, "n.kb", store);
+  EXPECT_EQ(store.TopicCount(), 1u);
+  Text key("AB");
+  key.Append(normal);
+  ASSERT_NE(store.FindTopic(key), nullptr);
+  EXPECT_EQ(Texts(store.FindTopic(key)->Responces), (Strings{"one", "two"}));
 }
 
 // Files saved with Unix or old Mac line ends load like DOS ones, and line
