@@ -169,9 +169,11 @@ class Recorder : public benchmark::ConsoleReporter {
   std::map<std::string, Result> results;
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& r : runs) {
+      // With repetitions, the median stands for the benchmark.
+      if (r.run_type == Run::RT_Aggregate && r.aggregate_name != "median") continue;
       auto it = r.counters.find("mem_ratio");
-      results[r.benchmark_name()] = {r.GetAdjustedRealTime(),
-                                     it == r.counters.end() ? 0.0 : double(it->second)};
+      results[r.run_name.str()] = {r.GetAdjustedRealTime(),
+                                   it == r.counters.end() ? 0.0 : double(it->second)};
     }
     ConsoleReporter::ReportRuns(runs);
   }
