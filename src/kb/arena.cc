@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <new>
+#include <utility>
 
 #include <sys/mman.h>
 
@@ -14,45 +15,80 @@ namespace {
 // allocations.
 constexpr std::size_t kFirstChunk = 4096;
 constexpr std::size_t kLargestChunk = std::size_t{8} << 20;
-// Chunks this large are aligned to it and offered to the system as huge
-// pages where it has them: a big knowledge base otherwise spends a good part
-// of its load time in page faults on fresh memory.
+// Blocks of at least this size are mapped, aligned to it and offered to the
+// system as huge pages where it has them (only a hint; without them a block
+// works the same), and faulted in at once: one call for all their pages costs
+// less than a fault on each, and the store fills a block from its start
+// anyway. Smaller blocks come from the C heap, which reuses what an earlier
+// store gave back.
 constexpr std::size_t kHugePage = std::size_t{2} << 20;
+
+#ifdef MADV_POPULATE_WRITE
+constexpr int kPopulate = MADV_POPULATE_WRITE;
+#else
+constexpr int kPopulate = 23;  // Linux 5.14; older kernels refuse it
+#endif
 
 }  // namespace
 
-void* Arena::Allocate(std::size_t n, std::size_t align) {
-  auto at = reinterpret_cast<std::uintptr_t>(next_);
-  std::uintptr_t aligned = (at + align - 1) & ~(static_cast<std::uintptr_t>(align) - 1);
-  if (next_ == nullptr || aligned + n > reinterpret_cast<std::uintptr_t>(end_)) {
-    NewChunk(n + align);
-    at = reinterpret_cast<std::uintptr_t>(next_);
-    aligned = (at + align - 1) & ~(static_cast<std::uintptr_t>(align) - 1);
+SystemBlock::SystemBlock(std::size_t n, bool zeroed) : size_(n) {
+  if (n >= kHugePage) {
+    // Map one huge page more than asked and keep the aligned part.
+    const std::size_t padded = n + kHugePage;
+    void* raw = ::mmap(nullptr, padded, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (raw == MAP_FAILED) throw std::bad_alloc();
+    auto* at = static_cast<std::uint8_t*>(raw);
+    const auto offset = reinterpret_cast<std::uintptr_t>(at) & (kHugePage - 1);
+    std::uint8_t* aligned = offset == 0 ? at : at + (kHugePage - offset);
+    if (aligned != at) ::munmap(at, static_cast<std::size_t>(aligned - at));
+    const std::size_t tail = static_cast<std::size_t>(at + padded - (aligned + n));
+    if (tail != 0) ::munmap(aligned + n, tail);
+    ::madvise(aligned, n, MADV_HUGEPAGE);
+    // Where the kernel cannot, the pages are faulted in as they are used.
+    ::madvise(aligned, n, kPopulate);
+    data_ = aligned;
+    mapped_ = true;
+  } else {
+    const std::size_t bytes = n == 0 ? 1 : n;
+    data_ = static_cast<std::uint8_t*>(zeroed ? std::calloc(bytes, 1) : std::malloc(bytes));
+    if (data_ == nullptr) throw std::bad_alloc();
   }
-  next_ = reinterpret_cast<std::uint8_t*>(aligned + n);
-  return reinterpret_cast<void*>(aligned);
 }
 
-void Arena::FreeChunk::operator()(std::uint8_t* chunk) const { std::free(chunk); }
+SystemBlock::~SystemBlock() { Release(); }
+
+SystemBlock::SystemBlock(SystemBlock&& other) noexcept
+    : data_(std::exchange(other.data_, nullptr)),
+      size_(std::exchange(other.size_, 0)),
+      mapped_(std::exchange(other.mapped_, false)) {}
+
+SystemBlock& SystemBlock::operator=(SystemBlock&& other) noexcept {
+  if (this != &other) {
+    Release();
+    data_ = std::exchange(other.data_, nullptr);
+    size_ = std::exchange(other.size_, 0);
+    mapped_ = std::exchange(other.mapped_, false);
+  }
+  return *this;
+}
+
+void SystemBlock::Release() {
+  if (data_ == nullptr) return;
+  if (mapped_) {
+    ::munmap(data_, size_);
+  } else {
+    std::free(data_);
+  }
+  data_ = nullptr;
+}
 
 void Arena::NewChunk(std::size_t at_least) {
-  const std::size_t last =
-      chunks_.empty() ? 0 : static_cast<std::size_t>(end_ - chunks_.back().get());
+  const std::size_t last = chunks_.empty() ? 0 : chunks_.back().size();
   const std::size_t grown = chunks_.empty() ? kFirstChunk : std::min(kLargestChunk, 2 * last);
-  const std::size_t size = std::max(grown, at_least);
-  std::uint8_t* chunk = nullptr;
-  if (size % kHugePage == 0) {
-    chunk = static_cast<std::uint8_t*>(std::aligned_alloc(kHugePage, size));
-    // Only a hint; without huge pages the chunk works the same.
-    if (chunk != nullptr) ::madvise(chunk, size, MADV_HUGEPAGE);
-  } else {
-    chunk = static_cast<std::uint8_t*>(std::malloc(size));
-  }
-  if (chunk == nullptr) throw std::bad_alloc();
-  chunks_.emplace_back(chunk);
-  next_ = chunk;
-  end_ = next_ + size;
-  reserved_ += size;
+  chunks_.emplace_back(std::max(grown, at_least), /*zeroed=*/false);
+  next_ = chunks_.back().data();
+  end_ = next_ + chunks_.back().size();
+  reserved_ += chunks_.back().size();
 }
 
 }  // namespace natter::kb

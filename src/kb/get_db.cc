@@ -4,12 +4,13 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <string_view>
 
 #include "app/fatal.h"
 #include "kb/marked_line_reader.h"
 #include "kb/marker_rules.h"
-#include "kb/normalize.h"
-#include "screen/windows.h"
+#include "screen/glyph_code.h"
+#include "screen/video_mem.h"
 
 namespace natter::kb {
 namespace {
@@ -18,19 +19,6 @@ Text Decimal(std::uint64_t n) {
   char digits[24] = {};
   const auto r = std::to_chars(digits, digits + sizeof digits, n);
   return Text(std::string_view(digits, static_cast<std::size_t>(r.ptr - digits)));
-}
-
-// Writes the free budget, right-aligned in at least seven places, then
-// " byte", into `out`; returns its length.
-std::size_t FormatFigure(std::size_t free_bytes, char (&out)[40]) {
-  char digits[24] = {};
-  const auto r = std::to_chars(digits, digits + sizeof digits, free_bytes);
-  const std::size_t n = static_cast<std::size_t>(r.ptr - digits);
-  const std::size_t pad = n < 7 ? 7 - n : 0;
-  std::memset(out, ' ', pad);
-  std::memcpy(out + pad, digits, n);
-  std::memcpy(out + pad + n, " byte", 5);
-  return pad + n + 5;
 }
 
 Text MarkerMessage(const MarkedLine& line, const Text& file_name) {
@@ -43,50 +31,111 @@ Text MarkerMessage(const MarkedLine& line, const Text& file_name) {
   return m;
 }
 
-// The figure after the heading: written into the cells after every line,
-// starting one cell after the cursor that the heading left. The text is
-// made anew only when the free budget changed (comments take nothing).
+// The figure after the heading: the free budget, right-aligned in at least
+// seven places, then " byte", its first character one cell after the cursor
+// that the heading left. After every line the cells hold what writing the
+// whole figure there (WriteAt) would leave. Nothing else writes to them
+// during a load, so only cells that change are written: nothing when the
+// budget did not move (comments and empty texts take nothing), and while the
+// number keeps its count of digits, only the digits that the subtraction
+// changed. A shorter figure leaves the cells after it as they were, as
+// WriteAt does.
 class Progress {
  public:
-  Progress(int col, int row) : col_(col), row_(row) {}
-  void Show(screen::Platform& p) {
-    const std::size_t free_bytes = p.Memory().TotalFree();
-    if (figure_.empty() || free_bytes != shown_) {
-      // Rewritten in place: the figure changes with almost every line, and
-      // a fresh Text costs more than the rest of a line's work.
-      char chars[40];
-      const std::size_t n = FormatFigure(free_bytes, chars);
-      if (n == figure_.size()) {
-        for (std::size_t i = 0; i < n; ++i) figure_[i] = static_cast<std::uint8_t>(chars[i]);
+  Progress(screen::Platform& p, int col, int row)
+      : p_(p), first_cell_(screen::VideoMem::CellNumber(col + 1, row)) {}
+
+  void Show() {
+    const std::size_t free_bytes = p_.Memory().TotalFree();
+    if (digits_ == 0) {
+      ShowWhole(free_bytes);
+    } else if (free_bytes != free_shown_) {
+      // The budget only shrinks while a file loads; anything else, or a
+      // number with fewer digits, is written whole.
+      if (free_bytes < free_shown_ && free_bytes >= lowest_) {
+        ShowDifference(free_shown_ - free_bytes);
       } else {
-        figure_ = Text(std::string_view(chars, n));
+        ShowWhole(free_bytes);
       }
-      shown_ = free_bytes;
+      free_shown_ = free_bytes;
     }
-    screen::WriteAt(p, col_ + static_cast<int>(figure_.size()), row_, figure_);
-    p.Refresh();
+    p_.Refresh();
   }
 
  private:
-  int col_;
-  int row_;
-  std::size_t shown_ = 0;
-  Text figure_;
+  static constexpr std::size_t kMaxDigits = 20;
+
+  // WriteAt's clipping: cells before the screen or after its end are left
+  // out.
+  void Put(std::size_t i, char c) {
+    const int cell = first_cell_ + static_cast<int>(i);
+    if (cell >= 0 && cell < screen::kCellCount) {
+      p_.Video().SetChar(cell, static_cast<std::uint8_t>(c));
+    }
+  }
+
+  void ShowWhole(std::size_t free_bytes) {
+    const auto r = std::to_chars(number_, number_ + kMaxDigits, free_bytes);
+    digits_ = static_cast<std::size_t>(r.ptr - number_);
+    pad_ = digits_ < 7 ? 7 - digits_ : 0;
+    lowest_ = 1;
+    for (std::size_t i = 1; i < digits_; ++i) lowest_ *= 10;
+    std::size_t at = 0;
+    for (; at < pad_; ++at) Put(at, ' ');
+    for (std::size_t i = 0; i < digits_; ++i) Put(at++, number_[i]);
+    for (char c : std::string_view(" byte")) Put(at++, c);
+    free_shown_ = free_bytes;
+  }
+
+  // Subtracts `taken` from the number shown, digit by digit from the right,
+  // writing each digit that changes. REQUIRES: the result keeps the count
+  // of digits.
+  void ShowDifference(std::size_t taken) {
+    unsigned borrow = 0;
+    for (std::size_t k = digits_; k > 0 && (taken != 0 || borrow != 0); --k, taken /= 10) {
+      int d = number_[k - 1] - '0' - static_cast<int>(taken % 10) - static_cast<int>(borrow);
+      borrow = d < 0 ? 1 : 0;
+      if (d < 0) d += 10;
+      const char c = static_cast<char>('0' + d);
+      if (c != number_[k - 1]) {
+        number_[k - 1] = c;
+        Put(pad_ + k - 1, c);
+      }
+    }
+  }
+
+  screen::Platform& p_;
+  int first_cell_;
+  // The number shown: its decimal digits (none before the first Show), the
+  // spaces before them, its value and the smallest value of that many digits.
+  char number_[kMaxDigits] = {};
+  std::size_t digits_ = 0;
+  std::size_t pad_ = 0;
+  std::size_t free_shown_ = 0;
+  std::size_t lowest_ = 1;
 };
+
+// The keyword of a topic line into `out` (room for 255 bytes), its length
+// the result: the spaces left out and every byte normalised, as DeleteChars
+// and then NormalizeWord would leave a copy, but in one pass and without a
+// Text in between. At most the first 255 bytes that are not spaces are kept.
+std::size_t MakeKeyword(std::span<const std::uint8_t> bytes, std::uint8_t* out) {
+  std::size_t n = 0;
+  for (std::uint8_t b : bytes) {
+    if (n == Text::kMax) break;
+    out[n] = screen::NormTable[b];
+    n += b != ' ' ? 1 : 0;
+  }
+  return n;
+}
 
 }  // namespace
 
 Text TopicKeyword(const Text& text) { return TopicKeyword(std::span(text.data(), text.size())); }
 
 Text TopicKeyword(std::span<const std::uint8_t> bytes) {
-  // The spaces are left out while copying: the same as DeleteChars on the
-  // copy, one pass fewer on every topic line.
-  Text keyword;
-  for (std::uint8_t b : bytes) {
-    if (b != ' ') keyword.Append(b);
-  }
-  NormalizeWord(keyword);
-  return keyword;
+  std::uint8_t key[Text::kMax];
+  return Text::FromBytes(key, MakeKeyword(bytes, key));
 }
 
 void GetDB(screen::Platform& p, const Text& file_name, TopicStore& store) {
@@ -104,19 +153,22 @@ void GetDB(screen::Platform& p, const Text& file_name, TopicStore& store) {
   con.Write(file_name);
   con.Write(") ---------- Available Memory :");
   // In screen cells, whatever window the console writes in.
-  Progress progress(con.Window().x1 + con.WhereX() - 1, con.Window().y1 + con.WhereY() - 1);
+  Progress progress(p, con.Window().x1 + con.WhereX() - 1, con.Window().y1 + con.WhereY() - 1);
 
   MarkerRules rules;
   TopicNode* current = nullptr;
   MarkedLineReader reader(*file, kMaxKbText);
   MarkedLine line;
+  std::uint8_t keyword[Text::kMax];
   while (reader.Next(&line)) {
     if (!rules.Allowed(line.marker)) {
       app::TalkError(p, MarkerMessage(line, file_name));
     }
     if (!line.text_empty()) {
       switch (KindOfMarker(line.marker)) {
-        case MarkerKind::kTopic: current = store.InsertTopic(TopicKeyword(line.bytes)); break;
+        case MarkerKind::kTopic:
+          current = store.InsertTopic(std::span(keyword, MakeKeyword(line.bytes, keyword)));
+          break;
         // The rules admit ":" only once this file opened a topic.
         case MarkerKind::kReply: store.AppendResponce(line.bytes, current); break;
         case MarkerKind::kDefault: store.AppendResponce(line.bytes, Pool::kDefault); break;
@@ -127,7 +179,7 @@ void GetDB(screen::Platform& p, const Text& file_name, TopicStore& store) {
       }
     }
     rules.Accept(line.marker, line.text_empty());
-    progress.Show(p);
+    progress.Show();
   }
   // A file that opened but cannot be read to its end is as good as missing.
   if (reader.failed()) app::FatalExit(p, "File not found");

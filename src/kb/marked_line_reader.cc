@@ -1,18 +1,35 @@
 #include "kb/marked_line_reader.h"
 
+#include <algorithm>
 #include <bit>
 #include <cerrno>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace natter::kb {
 namespace {
 
-bool IsStop(std::uint8_t c) { return c == kCarriageReturn || c == kLineFeed || c == kCtrlZ; }
-
-// Offset of the first line end or Ctrl-Z in [p, p + n), or n. Looks at eight
-// bytes at a time: lines of a knowledge base are long enough for that to
-// matter when a file has millions of them.
+// Offset of the first line end or Ctrl-Z in [p, p + n), or n. Knowledge
+// bases have millions of lines, so the search looks at 16 bytes at a time
+// (eight where the machine has no vector compare). It may read up to 15
+// bytes past p + n: the buffer has that much padding after its data.
 std::size_t FindStop(const std::uint8_t* p, std::size_t n) {
+#if defined(__SSE2__)
+  const __m128i cr = _mm_set1_epi8(static_cast<char>(kCarriageReturn));
+  const __m128i lf = _mm_set1_epi8(static_cast<char>(kLineFeed));
+  const __m128i ctrl_z = _mm_set1_epi8(static_cast<char>(kCtrlZ));
+  for (std::size_t i = 0; i < n; i += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+    const __m128i hits = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf)),
+                                      _mm_cmpeq_epi8(v, ctrl_z));
+    const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(hits));
+    if (mask != 0) return std::min(n, i + static_cast<std::size_t>(std::countr_zero(mask)));
+  }
+  return n;
+#else
   std::size_t i = 0;
   if constexpr (std::endian::native == std::endian::little) {
     constexpr std::uint64_t kOnes = 0x0101010101010101ull;
@@ -30,9 +47,10 @@ std::size_t FindStop(const std::uint8_t* p, std::size_t n) {
     }
   }
   for (; i < n; ++i) {
-    if (IsStop(p[i])) return i;
+    if (p[i] == kCarriageReturn || p[i] == kLineFeed || p[i] == kCtrlZ) return i;
   }
   return n;
+#endif
 }
 
 }  // namespace
@@ -40,7 +58,9 @@ std::size_t FindStop(const std::uint8_t* p, std::size_t n) {
 MarkedLineReader::MarkedLineReader(screen::InputFile& file, std::size_t max_text)
     : file_(file),
       max_text_(max_text < Text::kMax ? max_text : Text::kMax),
-      buffer_(std::make_unique_for_overwrite<std::uint8_t[]>(kBufferBytes)) {}
+      buffer_(std::make_unique_for_overwrite<std::uint8_t[]>(kBufferBytes + kPadding)) {
+  std::memset(buffer_.get() + kBufferBytes, 0, kPadding);
+}
 
 bool MarkedLineReader::Fill() {
   if (pos_ < len_) return true;

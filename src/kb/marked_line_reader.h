@@ -70,6 +70,9 @@ class MarkedLineReader {
   int error() const { return error_; }
 
  private:
+  // Bytes after the buffer's data that the line-end search may look at.
+  static constexpr std::size_t kPadding = 16;
+
   // True with at least one byte buffered; false at the end of the data.
   bool Fill();
 

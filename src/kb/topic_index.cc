@@ -1,6 +1,7 @@
 #include "kb/topic_index.h"
 
 #include <cstring>
+#include <type_traits>
 
 namespace natter::kb {
 namespace {
@@ -23,10 +24,11 @@ std::uint32_t TopicIndex::Hash(const std::uint8_t* bytes, std::size_t n) {
   return h;
 }
 
-std::size_t TopicIndex::Probe(const Text& keyword, std::uint32_t hash) const {
-  const std::size_t mask = slots_.size() - 1;
+std::size_t TopicIndex::Probe(std::span<const std::uint8_t> keyword, std::uint32_t hash) const {
+  const std::size_t mask = capacity_ - 1;
+  const Slot* s = slots();
   for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
-    const Slot& slot = slots_[i];
+    const Slot& slot = s[i];
     if (slot.node == nullptr) return i;
     if (slot.hash == hash && slot.node->Keyword.size() == keyword.size() &&
         std::memcmp(slot.node->Keyword.data(), keyword.data(), keyword.size()) == 0) {
@@ -35,25 +37,32 @@ std::size_t TopicIndex::Probe(const Text& keyword, std::uint32_t hash) const {
   }
 }
 
-TopicNode* TopicIndex::Find(const Text& keyword, std::uint32_t hash) const {
-  if (slots_.empty()) return nullptr;
-  return slots_[Probe(keyword, hash)].node;
+TopicNode* TopicIndex::Find(std::span<const std::uint8_t> keyword, std::uint32_t hash) const {
+  if (capacity_ == 0) return nullptr;
+  return slots()[Probe(keyword, hash)].node;
 }
 
 void TopicIndex::Clear() {
-  slots_ = {};
+  table_ = SystemBlock();
+  capacity_ = 0;
   count_ = 0;
 }
 
 void TopicIndex::Grow() {
-  std::vector<Slot> old = std::move(slots_);
-  slots_.assign(old.empty() ? kFirstSlots : 2 * old.size(), Slot{});
-  const std::size_t mask = slots_.size() - 1;
-  for (const Slot& s : old) {
+  static_assert(std::is_trivially_copyable_v<Slot>);
+  const SystemBlock old = std::move(table_);
+  const std::size_t old_capacity = capacity_;
+  capacity_ = old_capacity == 0 ? kFirstSlots : 2 * old_capacity;
+  table_ = SystemBlock(capacity_ * sizeof(Slot), /*zeroed=*/true);  // every slot free
+  const std::size_t mask = capacity_ - 1;
+  const Slot* from = reinterpret_cast<const Slot*>(old.data());
+  Slot* to = slots();
+  for (std::size_t k = 0; k < old_capacity; ++k) {
+    const Slot& s = from[k];
     if (s.node == nullptr) continue;
     std::size_t i = s.hash & mask;
-    while (slots_[i].node != nullptr) i = (i + 1) & mask;
-    slots_[i] = s;
+    while (to[i].node != nullptr) i = (i + 1) & mask;
+    to[i] = s;
   }
 }
 

@@ -8,14 +8,16 @@
 // time whatever order the keywords arrive in (sorted keywords included), and
 // nothing here recurses. The table doubles when it is three-quarters full;
 // it is the one part of the store that is reallocated, and it holds only
-// pointers (8 to 21 bytes a topic).
+// pointers and hashes (21 to 43 bytes a topic). A large table is mapped as
+// huge pages: each new keyword's probe lands somewhere random in it.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
-#include <vector>
+#include <span>
 
 #include "cmdline/text.h"
+#include "kb/arena.h"
 #include "kb/nodes.h"
 
 namespace natter::kb {
@@ -26,13 +28,16 @@ class TopicIndex {
   static std::uint32_t Hash(const std::uint8_t* bytes, std::size_t n);
 
   // The topic whose keyword equals `keyword` (of hash `hash`), or null.
-  TopicNode* Find(const Text& keyword, std::uint32_t hash) const;
+  TopicNode* Find(std::span<const std::uint8_t> keyword, std::uint32_t hash) const;
+  TopicNode* Find(const Text& keyword, std::uint32_t hash) const {
+    return Find(std::span(keyword.data(), keyword.size()), hash);
+  }
   // The topic with `keyword`; when there is none, the node that `make()`
   // returns is added (its KeyHash must be `hash`) and returned.
   template <typename Make>
-  TopicNode* FindOrAdd(const Text& keyword, std::uint32_t hash, Make make) {
-    if (4 * (count_ + 1) > 3 * slots_.size()) Grow();
-    Slot& slot = slots_[Probe(keyword, hash)];
+  TopicNode* FindOrAdd(std::span<const std::uint8_t> keyword, std::uint32_t hash, Make make) {
+    if (4 * (count_ + 1) > 3 * capacity_) Grow();
+    Slot& slot = slots()[Probe(keyword, hash)];
     if (slot.node == nullptr) {
       slot.node = make();
       slot.hash = hash;
@@ -44,20 +49,21 @@ class TopicIndex {
   void Clear();
 
   std::size_t size() const { return count_; }
-  std::size_t MemoryBytes() const { return slots_.capacity() * sizeof(Slot); }
+  std::size_t MemoryBytes() const { return table_.size(); }
 
  private:
   struct Slot {
-    TopicNode* node = nullptr;  // null: a free slot
-    std::uint32_t hash = 0;
+    TopicNode* node;  // null: a free slot
+    std::uint32_t hash;
   };
+  Slot* slots() const { return reinterpret_cast<Slot*>(table_.data()); }
   // The slot holding `keyword`, or the free slot where it would go.
   // REQUIRES: the table has a free slot.
-  std::size_t Probe(const Text& keyword, std::uint32_t hash) const;
+  std::size_t Probe(std::span<const std::uint8_t> keyword, std::uint32_t hash) const;
   void Grow();
 
-  std::vector<Slot> slots_;  // size is zero or a power of two
-
+  SystemBlock table_;         // capacity_ zeroed Slots (a null node is free)
+  std::size_t capacity_ = 0;  // zero or a power of two
   std::size_t count_ = 0;
 };
 

@@ -7,21 +7,21 @@
 
 namespace natter::kb {
 
-TopicNode* TopicStore::InsertTopic(const Text& keyword) {
+TopicNode* TopicStore::InsertTopic(std::span<const std::uint8_t> keyword) {
   const std::uint32_t hash = TopicIndex::Hash(keyword.data(), keyword.size());
   return topics_.FindOrAdd(keyword, hash, [&] {
     if (!p_.Memory().Take(sizeof(TopicNode))) {
       app::StringOperationError(p_, "NewTopic: not enough memory");
     }
     auto* node = new (arena_.Allocate(sizeof(TopicNode), alignof(TopicNode))) TopicNode();
-    node->Keyword = StrStore(Bytes(keyword));
+    node->Keyword = StrStore(keyword);
     node->KeyHash = hash;
     return node;
   });
 }
 
 TopicNode* TopicStore::FindTopic(const Text& keyword) const {
-  return topics_.Find(keyword, TopicIndex::Hash(keyword.data(), keyword.size()));
+  return topics_.Find(Bytes(keyword), TopicIndex::Hash(keyword.data(), keyword.size()));
 }
 
 ResponceNode* TopicStore::AppendResponce(std::span<const std::uint8_t> text, TopicNode* topic) {

@@ -40,7 +40,9 @@ class TopicStore {
   // Insert-or-find: the topic whose keyword equals `keyword` (already
   // normalised by the caller); a new one, with no replies, when none has it.
   // A new topic's node is counted before its keyword text.
-  TopicNode* InsertTopic(const Text& keyword);
+  TopicNode* InsertTopic(const Text& keyword) { return InsertTopic(Bytes(keyword)); }
+  // The same for a keyword given as its bytes. REQUIRES: at most 255 bytes.
+  TopicNode* InsertTopic(std::span<const std::uint8_t> keyword);
   // The topic whose keyword equals `keyword` (already normalised), or null.
   TopicNode* FindTopic(const Text& keyword) const;
 
