@@ -1,5 +1,6 @@
 #include "kb/get_db.h"
 
+#include <array>
 #include <charconv>
 #include <cstdint>
 #include <cstring>
@@ -31,15 +32,26 @@ Text MarkerMessage(const MarkedLine& line, const Text& file_name) {
   return m;
 }
 
+// The last three decimal digits of every number below 1000.
+constexpr std::array<std::array<char, 3>, 1000> MakeLowDigits() {
+  std::array<std::array<char, 3>, 1000> t{};
+  for (int i = 0; i < 1000; ++i) {
+    t[i] = {static_cast<char>('0' + i / 100), static_cast<char>('0' + i / 10 % 10),
+            static_cast<char>('0' + i % 10)};
+  }
+  return t;
+}
+constexpr std::array<std::array<char, 3>, 1000> kLowDigits = MakeLowDigits();
+
 // The figure after the heading: the free budget, right-aligned in at least
 // seven places, then " byte", its first character one cell after the cursor
 // that the heading left. After every line the cells hold what writing the
 // whole figure there (WriteAt) would leave. Nothing else writes to them
-// during a load, so only cells that change are written: nothing when the
-// budget did not move (comments and empty texts take nothing), and while the
-// number keeps its count of digits, only the digits that the subtraction
-// changed. A shorter figure leaves the cells after it as they were, as
-// WriteAt does.
+// during a load, so only cells that may change are written: nothing when the
+// budget did not move (comments and empty texts take nothing), the last
+// three digits while the thousands stay, and otherwise the digits that
+// differ from the number shown. A shorter figure leaves the cells after it
+// as they were, as WriteAt does.
 class Progress {
  public:
   Progress(screen::Platform& p, int col, int row)
@@ -50,12 +62,11 @@ class Progress {
     if (digits_ == 0) {
       ShowWhole(free_bytes);
     } else if (free_bytes != free_shown_) {
-      // The budget only shrinks while a file loads; anything else, or a
-      // number with fewer digits, is written whole.
-      if (free_bytes < free_shown_ && free_bytes >= lowest_) {
-        ShowDifference(free_shown_ - free_bytes);
+      // Most lines take fewer bytes than the last three digits hold.
+      if (thousands_ != 0 && free_bytes >= thousands_ && free_bytes < thousands_ + 1000) {
+        ShowLowDigits(free_bytes - thousands_);
       } else {
-        ShowWhole(free_bytes);
+        ShowChangedDigits(free_bytes);
       }
       free_shown_ = free_bytes;
     }
@@ -74,12 +85,15 @@ class Progress {
     }
   }
 
+  std::size_t Format(std::size_t free_bytes, char (&digits)[kMaxDigits]) {
+    const auto r = std::to_chars(digits, digits + kMaxDigits, free_bytes);
+    thousands_ = free_bytes - free_bytes % 1000;
+    return static_cast<std::size_t>(r.ptr - digits);
+  }
+
   void ShowWhole(std::size_t free_bytes) {
-    const auto r = std::to_chars(number_, number_ + kMaxDigits, free_bytes);
-    digits_ = static_cast<std::size_t>(r.ptr - number_);
+    digits_ = Format(free_bytes, number_);
     pad_ = digits_ < 7 ? 7 - digits_ : 0;
-    lowest_ = 1;
-    for (std::size_t i = 1; i < digits_; ++i) lowest_ *= 10;
     std::size_t at = 0;
     for (; at < pad_; ++at) Put(at, ' ');
     for (std::size_t i = 0; i < digits_; ++i) Put(at++, number_[i]);
@@ -87,32 +101,40 @@ class Progress {
     free_shown_ = free_bytes;
   }
 
-  // Subtracts `taken` from the number shown, digit by digit from the right,
-  // writing each digit that changes. REQUIRES: the result keeps the count
-  // of digits.
-  void ShowDifference(std::size_t taken) {
-    unsigned borrow = 0;
-    for (std::size_t k = digits_; k > 0 && (taken != 0 || borrow != 0); --k, taken /= 10) {
-      int d = number_[k - 1] - '0' - static_cast<int>(taken % 10) - static_cast<int>(borrow);
-      borrow = d < 0 ? 1 : 0;
-      if (d < 0) d += 10;
-      const char c = static_cast<char>('0' + d);
-      if (c != number_[k - 1]) {
-        number_[k - 1] = c;
-        Put(pad_ + k - 1, c);
-      }
+  // REQUIRES: the number has at least four digits and keeps all but its
+  // last three.
+  void ShowLowDigits(std::size_t low) {
+    const std::size_t at = digits_ - 3;
+    for (std::size_t i = 0; i < 3; ++i) {
+      number_[at + i] = kLowDigits[low][i];
+      Put(pad_ + at + i, number_[at + i]);
+    }
+  }
+
+  void ShowChangedDigits(std::size_t free_bytes) {
+    char now[kMaxDigits];
+    const std::size_t n = Format(free_bytes, now);
+    if (n != digits_) {
+      ShowWhole(free_bytes);
+      return;
+    }
+    for (std::size_t i = 0; i < n; ++i) {
+      if (now[i] == number_[i]) continue;
+      number_[i] = now[i];
+      Put(pad_ + i, now[i]);
     }
   }
 
   screen::Platform& p_;
   int first_cell_;
   // The number shown: its decimal digits (none before the first Show), the
-  // spaces before them, its value and the smallest value of that many digits.
+  // spaces before them, its value, and that value without its last three
+  // digits.
   char number_[kMaxDigits] = {};
   std::size_t digits_ = 0;
   std::size_t pad_ = 0;
   std::size_t free_shown_ = 0;
-  std::size_t lowest_ = 1;
+  std::size_t thousands_ = 0;
 };
 
 // The keyword of a topic line into `out` (room for 255 bytes), its length

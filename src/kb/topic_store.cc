@@ -6,6 +6,28 @@
 #include "app/fatal.h"
 
 namespace natter::kb {
+namespace {
+
+// memcpy for the short texts of a knowledge base: a few overlapping moves of
+// 16, 8, 4 or 1 bytes instead of a string instruction that takes longer to
+// start than the copy itself.
+void CopyText(std::uint8_t* to, const std::uint8_t* from, std::size_t n) {
+  if (n >= 16) {
+    std::size_t i = 0;
+    for (; i + 16 < n; i += 16) std::memcpy(to + i, from + i, 16);
+    std::memcpy(to + n - 16, from + n - 16, 16);
+  } else if (n >= 8) {
+    std::memcpy(to, from, 8);
+    std::memcpy(to + n - 8, from + n - 8, 8);
+  } else if (n >= 4) {
+    std::memcpy(to, from, 4);
+    std::memcpy(to + n - 4, from + n - 4, 4);
+  } else {
+    for (std::size_t i = 0; i < n; ++i) to[i] = from[i];
+  }
+}
+
+}  // namespace
 
 TopicNode* TopicStore::InsertTopic(std::span<const std::uint8_t> keyword) {
   const std::uint32_t hash = TopicIndex::Hash(keyword.data(), keyword.size());
@@ -44,7 +66,7 @@ StoredText TopicStore::StrStore(std::span<const std::uint8_t> text) {
   if (!p_.Memory().Take(n)) app::StringOperationError(p_, "StrGetMem: Not enough memory");
   auto* block = static_cast<std::uint8_t*>(arena_.Allocate(n, 1));
   block[0] = static_cast<std::uint8_t>(text.size());
-  std::memcpy(block + 1, text.data(), text.size());
+  CopyText(block + 1, text.data(), text.size());
   return StoredText(block);
 }
 
