@@ -11,6 +11,8 @@
 // error. The rules start afresh with every file.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 
 #include "cmdline/text.h"
@@ -27,7 +29,39 @@ enum class MarkerKind : std::uint8_t {
   kComment,     // "/", "-", space, TAB, NUL
 };
 
-MarkerKind KindOfMarker(std::uint8_t marker);
+// The tables behind the rules: here, so that the loader's checks of every
+// line are inlined.
+namespace marker_tables {
+
+constexpr std::array<MarkerKind, 256> MakeKinds() {
+  std::array<MarkerKind, 256> k{};  // kInvalid
+  k['>'] = MarkerKind::kTopic;
+  k[':'] = MarkerKind::kReply;
+  k['?'] = MarkerKind::kDefault;
+  k['*'] = MarkerKind::kRepeat;
+  k['!'] = MarkerKind::kSingleWord;
+  k['/'] = MarkerKind::kComment;
+  k['-'] = MarkerKind::kComment;
+  k[' '] = MarkerKind::kComment;
+  k['\t'] = MarkerKind::kComment;
+  k[0] = MarkerKind::kComment;
+  return k;
+}
+inline constexpr std::array<MarkerKind, 256> kKinds = MakeKinds();
+
+struct StateRow {
+  bool topic_allowed;
+  bool reply_allowed;
+};
+inline constexpr std::array<StateRow, 3> kStates = {{
+    {true, false},  // start
+    {false, true},  // topic open
+    {true, true},   // topic answered
+}};
+
+}  // namespace marker_tables
+
+inline MarkerKind KindOfMarker(std::uint8_t marker) { return marker_tables::kKinds[marker]; }
 
 class MarkerRules {
  public:
@@ -35,9 +69,21 @@ class MarkerRules {
 
   State state() const { return state_; }
   // True when a line may begin with `marker` now.
-  bool Allowed(std::uint8_t marker) const;
+  bool Allowed(std::uint8_t marker) const {
+    const marker_tables::StateRow& row = marker_tables::kStates[static_cast<std::size_t>(state_)];
+    switch (KindOfMarker(marker)) {
+      case MarkerKind::kInvalid: return false;
+      case MarkerKind::kTopic: return row.topic_allowed;
+      case MarkerKind::kReply: return row.reply_allowed;
+      default: return true;
+    }
+  }
   // Moves on past a line that Allowed accepted.
-  void Accept(std::uint8_t marker, bool text_empty);
+  void Accept(std::uint8_t marker, bool text_empty) {
+    if (text_empty) return;
+    if (KindOfMarker(marker) == MarkerKind::kTopic) state_ = State::kTopicOpen;
+    if (KindOfMarker(marker) == MarkerKind::kReply) state_ = State::kTopicAnswered;
+  }
   // The markers accepted next, in the loader's own order (">" or ":" in
   // front, then "?/- !*", TAB and NUL).
   Text AllowedMarkers() const;

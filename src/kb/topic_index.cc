@@ -11,17 +11,28 @@ constexpr std::size_t kFirstSlots = 64;
 }  // namespace
 
 std::uint32_t TopicIndex::Hash(const std::uint8_t* bytes, std::size_t n) {
-  // FNV-1a, then a final mix so that the low bits used as the slot number
-  // depend on every byte.
-  std::uint32_t h = 2166136261u;
-  for (std::size_t i = 0; i < n; ++i) {
-    h ^= bytes[i];
-    h *= 16777619u;
+  // Eight bytes at a time, each word mixed in by a multiplication, then a
+  // final mix so that the low bits used as the slot number depend on every
+  // byte.
+  constexpr std::uint64_t kMul = 0xff51afd7ed558ccdull;
+  std::uint64_t h = 0x9e3779b97f4a7c15ull ^ n;
+  std::size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    std::uint64_t w;
+    std::memcpy(&w, bytes + i, 8);
+    h = (h ^ w) * kMul;
+    h ^= h >> 32;
   }
-  h ^= h >> 16;
-  h *= 0x7feb352du;
-  h ^= h >> 15;
-  return h;
+  if (i < n) {
+    std::uint64_t w = 0;
+    for (std::size_t k = 0; i + k < n; ++k) w |= std::uint64_t{bytes[i + k]} << (8 * k);
+    h = (h ^ w) * kMul;
+    h ^= h >> 32;
+  }
+  h ^= h >> 33;
+  h *= 0xc4ceb9fe1a85ec53ull;
+  h ^= h >> 29;
+  return static_cast<std::uint32_t>(h);
 }
 
 std::size_t TopicIndex::Probe(std::span<const std::uint8_t> keyword, std::uint32_t hash) const {
