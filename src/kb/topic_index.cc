@@ -40,9 +40,10 @@ std::size_t TopicIndex::Probe(std::span<const std::uint8_t> keyword, std::uint32
   const Slot* s = slots();
   for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
     const Slot& slot = s[i];
-    if (slot.node == nullptr) return i;
-    if (slot.hash == hash && slot.node->Keyword.size() == keyword.size() &&
-        std::memcmp(slot.node->Keyword.data(), keyword.data(), keyword.size()) == 0) {
+    if (slot.number == 0) return i;
+    if (slot.hash != hash) continue;
+    const StoredText& k = nodes_[slot.number - 1]->Keyword;
+    if (k.size() == keyword.size() && std::memcmp(k.data(), keyword.data(), keyword.size()) == 0) {
       return i;
     }
   }
@@ -50,13 +51,14 @@ std::size_t TopicIndex::Probe(std::span<const std::uint8_t> keyword, std::uint32
 
 TopicNode* TopicIndex::Find(std::span<const std::uint8_t> keyword, std::uint32_t hash) const {
   if (capacity_ == 0) return nullptr;
-  return slots()[Probe(keyword, hash)].node;
+  const Slot& slot = slots()[Probe(keyword, hash)];
+  return slot.number == 0 ? nullptr : nodes_[slot.number - 1];
 }
 
 void TopicIndex::Clear() {
   table_ = SystemBlock();
   capacity_ = 0;
-  count_ = 0;
+  nodes_ = {};
 }
 
 void TopicIndex::Grow() {
@@ -70,9 +72,9 @@ void TopicIndex::Grow() {
   Slot* to = slots();
   for (std::size_t k = 0; k < old_capacity; ++k) {
     const Slot& s = from[k];
-    if (s.node == nullptr) continue;
+    if (s.number == 0) continue;
     std::size_t i = s.hash & mask;
-    while (to[i].node != nullptr) i = (i + 1) & mask;
+    while (to[i].number != 0) i = (i + 1) & mask;
     to[i] = s;
   }
 }

@@ -6,15 +6,19 @@
 // hash table with linear probing over pointers to the topic nodes, which
 // hold their keyword's hash: insertion and lookup take expected constant
 // time whatever order the keywords arrive in (sorted keywords included), and
-// nothing here recurses. The table doubles when it is three-quarters full;
-// it is the one part of the store that is reallocated, and it holds only
-// pointers and hashes (21 to 43 bytes a topic). A large table is mapped as
-// huge pages: each new keyword's probe lands somewhere random in it.
+// nothing here recurses. A slot is eight bytes, the keyword's hash and the
+// topic's number in a list of the topic nodes, so that a probe, which lands
+// somewhere random for every new keyword, touches as little memory as can
+// be; only a matching hash looks at a node. The table doubles when it is
+// three-quarters full, the list grows as topics come; they are the part of
+// the store that is reallocated (19 to 35 bytes a topic). A large table is
+// mapped as huge pages.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <vector>
 
 #include "cmdline/text.h"
 #include "kb/arena.h"
@@ -36,25 +40,29 @@ class TopicIndex {
   // returns is added (its KeyHash must be `hash`) and returned.
   template <typename Make>
   TopicNode* FindOrAdd(std::span<const std::uint8_t> keyword, std::uint32_t hash, Make make) {
-    if (4 * (count_ + 1) > 3 * capacity_) Grow();
+    if (4 * (nodes_.size() + 1) > 3 * capacity_) Grow();
     Slot& slot = slots()[Probe(keyword, hash)];
-    if (slot.node == nullptr) {
-      slot.node = make();
+    if (slot.number == 0) {
+      nodes_.push_back(make());
       slot.hash = hash;
-      ++count_;
+      slot.number = static_cast<std::uint32_t>(nodes_.size());
     }
-    return slot.node;
+    return nodes_[slot.number - 1];
   }
   // Forgets every topic (the nodes themselves stay where they are).
   void Clear();
 
-  std::size_t size() const { return count_; }
-  std::size_t MemoryBytes() const { return table_.size(); }
+  std::size_t size() const { return nodes_.size(); }
+  std::size_t MemoryBytes() const {
+    return table_.size() + nodes_.capacity() * sizeof(TopicNode*);
+  }
 
  private:
   struct Slot {
-    TopicNode* node;  // null: a free slot
     std::uint32_t hash;
+    // 1 + the topic's place in nodes_; 0: a free slot. The memory budget
+    // keeps the count of topics far below 2^32.
+    std::uint32_t number;
   };
   Slot* slots() const { return reinterpret_cast<Slot*>(table_.data()); }
   // The slot holding `keyword`, or the free slot where it would go.
@@ -62,9 +70,9 @@ class TopicIndex {
   std::size_t Probe(std::span<const std::uint8_t> keyword, std::uint32_t hash) const;
   void Grow();
 
-  SystemBlock table_;         // capacity_ zeroed Slots (a null node is free)
+  SystemBlock table_;         // capacity_ Slots, zeroed: all free
   std::size_t capacity_ = 0;  // zero or a power of two
-  std::size_t count_ = 0;
+  std::vector<TopicNode*> nodes_;  // in the order the topics came
 };
 
 }  // namespace natter::kb
