@@ -10,6 +10,7 @@
 #include "kb/marker_rules.h"
 #include "kb/normalize.h"
 #include "screen/glyph_code.h"
+#include "screen/windows.h"
 
 namespace natter::kb {
 namespace {
@@ -315,6 +316,110 @@ TEST(GetDBTest, MemoryRunsOutWhileLoading) {
     expected += c.message;
     EXPECT_EQ(p.TrimmedRow(2) + p.TrimmedRow(3), expected) << p.Screen();
   }
+}
+
+// Records the whole screen and the free budget at every refresh, which the
+// loader asks for once after every line.
+class RecordingPlatform : public FilePlatform {
+ public:
+  struct Frame {
+    std::size_t free_bytes;
+    std::string cells;  // all 25 rows
+  };
+  std::vector<Frame> frames;
+  void Refresh(bool force) override {
+    std::string cells;
+    for (int row = 1; row <= screen::kRows; ++row) cells += Row(row);
+    frames.push_back({Memory().TotalFree(), cells});
+    FilePlatform::Refresh(force);
+  }
+};
+
+std::string AllCells(const screen::MemoryPlatform& p) {
+  std::string cells;
+  for (int row = 1; row <= screen::kRows; ++row) cells += p.Row(row);
+  return cells;
+}
+
+// After every line the cells hold what writing the whole figure with
+// WriteAt leaves, however the number changes: across thousands, to fewer
+// digits (the cell after a shorter figure keeps its old character), from
+// seven places to six (a space in front), wrapping past column 80, and cut
+// off at the end of the screen.
+TEST(GetDBTest, ProgressFigureAfterEveryLine) {
+  std::string file;
+  int lines = 0;
+  for (int t = 0; t < 6; ++t) {
+    file += ">K" + std::to_string(t) + "\r\n";
+    ++lines;
+    for (int r = 0; r < 6; ++r, ++lines) {
+      file += ":" + std::string(static_cast<std::size_t>((7 * (6 * t + r)) % 60 + 1), 'r') + "\r\n";
+      if (r % 3 == 1) {
+        file += "/a remark\r\n?\r\n";  // take nothing
+        lines += 2;
+      }
+    }
+  }
+  const std::string long_name(31, 'n');
+  const struct {
+    const char* name;
+    std::size_t budget;  // 0: the default
+    std::string file_name;
+    int lines_before;    // console lines written before the load
+  } cases[] = {
+      {"ten digits", 0, "f.kb", 0},
+      {"eight to seven digits", 10000000 + 700, "f.kb", 0},
+      {"seven to six digits", 1000000 + 700, "f.kb", 3},
+      {"six to five digits", 100000 + 700, "f.kb", 0},
+      {"four to three digits", 2900, "f.kb", 0},
+      {"wraps past column 80", 10000000 + 700, long_name, 0},
+      {"cut at the end of the screen", 10000000 + 700, long_name, 30},
+  };
+  for (const auto& c : cases) {
+    RecordingPlatform p;
+    p.AddFile(c.file_name, file);
+    if (c.budget != 0) p.Memory().Reset(c.budget);
+    for (int i = 0; i < c.lines_before; ++i) p.Con().WriteLn("before");
+    // The same screen without the load, for WriteAt to write on.
+    screen::MemoryPlatform q;
+    for (int i = 0; i < c.lines_before; ++i) q.Con().WriteLn("before");
+    q.Con().WriteLn();
+    q.Con().Write(Heading(c.file_name));
+    const int x0 = q.Con().WhereX();
+    const int y0 = q.Con().WhereY();
+
+    TopicStore store(p);
+    GetDB(p, Text(c.file_name), store);
+    ASSERT_EQ(p.frames.size(), static_cast<std::size_t>(lines)) << c.name;
+    EXPECT_LT(p.frames.back().free_bytes, c.budget == 0 ? screen::MemoryBudget::kDefaultBytes : c.budget);
+    for (std::size_t i = 0; i < p.frames.size(); ++i) {
+      const Text figure(Figure(p.frames[i].free_bytes));
+      screen::WriteAt(q, x0 + static_cast<int>(figure.size()), y0, figure);
+      ASSERT_EQ(p.frames[i].cells, AllCells(q)) << c.name << ", line " << i + 1;
+    }
+  }
+}
+
+// The keyword of a topic line is DeleteChars of the spaces and then
+// NormalizeWord, for every byte; at most 255 bytes that are not spaces.
+TEST(GetDBTest, TopicKeywordIsSpacesOutThenNormalised) {
+  std::string all;
+  for (int b = 0; b < 256; ++b) all += static_cast<char>(b);
+  const std::string spaced = "  a b\xff " + std::string(300, 'x') + " ";
+  for (const std::string& bytes : {all, spaced, std::string(" "), std::string()}) {
+    Text expected;
+    for (char ch : bytes) {
+      if (ch != ' ') expected.Append(static_cast<std::uint8_t>(ch));
+    }
+    NormalizeWord(expected);
+    const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.data());
+    EXPECT_EQ(TopicKeyword(std::span(data, bytes.size())), expected) << bytes.size();
+  }
+  Text with_spaces(" A B ");
+  Text expected(" A B ");
+  DeleteChars(expected, ' ');
+  NormalizeWord(expected);
+  EXPECT_EQ(TopicKeyword(with_spaces), expected);
 }
 
 }  // namespace

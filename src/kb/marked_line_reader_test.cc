@@ -137,5 +137,55 @@ TEST(MarkedLineReaderTest, CountsManyLines) {
   EXPECT_EQ(lines.back(), (Seen{'?', "", kLf}));
 }
 
+// Lines placed against the 64 KiB buffer: a line end as the last byte of one
+// buffer-full or the first of the next, a CR LF pair split between two, a
+// line longer than the whole buffer, and a short last buffer-full whose
+// stale bytes from the one before hold line ends that must not count.
+TEST(MarkedLineReaderTest, LinesAtTheEdgesOfTheBuffer) {
+  constexpr std::size_t kBuf = MarkedLineReader::kBufferBytes;
+  const Seen long_line{'?', std::string(255, 'a'), kCr};
+  // A first line whose text runs up to offset `at` of the file, then `rest`.
+  auto filled = [](std::size_t at, const std::string& rest) {
+    return "?" + std::string(at - 1, 'a') + rest;
+  };
+  auto ending = [&](LineEnd e) {
+    Seen s = long_line;
+    s.end = e;
+    return s;
+  };
+  // Short lines that fill the first buffer-full exactly, then `rest`.
+  std::string short_lines;
+  std::vector<Seen> short_seen;
+  while (short_lines.size() < kBuf) {
+    short_lines += "?x\r\n";
+    short_seen.push_back({'?', "x", kCrLf});
+  }
+  auto after_short = [&](const Seen& last) {
+    std::vector<Seen> v = short_seen;
+    v.push_back(last);
+    return v;
+  };
+  const struct {
+    const char* name;
+    std::string bytes;
+    std::vector<Seen> lines;
+  } cases[] = {
+      {"CR last byte", filled(kBuf - 1, "\r:b\r\n"), {ending(kCr), {':', "b", kCrLf}}},
+      {"CR LF split", filled(kBuf - 1, "\r\n:b"), {ending(kCrLf), {':', "b", kEnd}}},
+      {"CR first byte", filled(kBuf, "\r\n:b\r\n"), {ending(kCrLf), {':', "b", kCrLf}}},
+      {"LF last byte", filled(kBuf - 1, "\n:b\n"), {ending(kLf), {':', "b", kLf}}},
+      {"Ctrl-Z first byte", filled(kBuf, "\x1a:b\r\n"), {ending(kZ)}},
+      {"text ends with the data", filled(kBuf, ""), {ending(kEnd)}},
+      {"longer than the buffer", filled(3 * kBuf + 5, "\r\n:b\r\n"),
+       {ending(kCrLf), {':', "b", kCrLf}}},
+      {"stale line ends", short_lines + ":bbbb", after_short({':', "bbbb", kEnd})},
+      {"stale, then Ctrl-Z", short_lines + ":bb\x1a", after_short({':', "bb", kZ})},
+  };
+  for (const auto& c : cases) {
+    ASSERT_GE(c.bytes.size(), kBuf) << c.name;
+    EXPECT_EQ(ReadAll(c.bytes, 255, kBuf), c.lines) << c.name;
+  }
+}
+
 }  // namespace
 }  // namespace natter::kb

@@ -155,5 +155,33 @@ TEST(TopicStoreTest, MemoryMessagesWhenTheBudgetRunsOut) {
   EXPECT_EQ(p.Memory().TotalFree(), 0u);
 }
 
+// A store big enough that its index table and its arena chunks are mapped
+// from the system in huge-page blocks, and the table is rebuilt several
+// times: every topic still finds its keyword and replies, and a cleared
+// store starts afresh.
+TEST(TopicStoreTest, ALargeStoreInMappedBlocks) {
+  screen::MemoryPlatform p;
+  TopicStore store(p);
+  constexpr int kTopics = 200000;
+  for (int i = 0; i < kTopics; ++i) {
+    const Text key(std::to_string(i * 7919 % kTopics));
+    store.AppendResponce(key, store.InsertTopic(key));
+  }
+  ASSERT_EQ(store.TopicCount(), static_cast<std::size_t>(kTopics));
+  EXPECT_GE(store.MemoryBytes(), p.Memory().Used());
+  for (int i = 0; i < kTopics; ++i) {
+    const std::string key = std::to_string(i);
+    const TopicNode* t = store.FindTopic(Text(key));
+    ASSERT_NE(t, nullptr) << key;
+    ASSERT_EQ(t->Keyword.view(), key);
+    ASSERT_EQ(Texts(t->Responces), std::vector<std::string>{key});
+  }
+  EXPECT_EQ(store.FindTopic(Text(std::to_string(kTopics))), nullptr);
+  store.ClearHeads();
+  EXPECT_EQ(store.FindTopic("0"), nullptr);
+  EXPECT_NE(store.InsertTopic("0"), nullptr);
+  EXPECT_EQ(store.TopicCount(), 1u);
+}
+
 }  // namespace
 }  // namespace natter::kb
