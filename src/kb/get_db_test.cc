@@ -350,10 +350,14 @@ TEST(GetDBTest, ProgressFigureAfterEveryLine) {
   std::string file;
   int lines = 0;
   for (int t = 0; t < 6; ++t) {
-    file += ">K" + std::to_string(t) + "\r\n";
+    file += ">K";
+    file += std::to_string(t);
+    file += "\r\n";
     ++lines;
     for (int r = 0; r < 6; ++r, ++lines) {
-      file += ":" + std::string(static_cast<std::size_t>((7 * (6 * t + r)) % 60 + 1), 'r') + "\r\n";
+      file += ":";
+      file.append(static_cast<std::size_t>((7 * (6 * t + r)) % 60 + 1), 'r');
+      file += "\r\n";
       if (r % 3 == 1) {
         file += "/a remark\r\n?\r\n";  // take nothing
         lines += 2;
@@ -405,7 +409,9 @@ TEST(GetDBTest, ProgressFigureAfterEveryLine) {
 TEST(GetDBTest, TopicKeywordIsSpacesOutThenNormalised) {
   std::string all;
   for (int b = 0; b < 256; ++b) all += static_cast<char>(b);
-  const std::string spaced = "  a b\xff " + std::string(300, 'x') + " ";
+  std::string spaced = "  a b\xff ";
+  spaced.append(300, 'x');
+  spaced += " ";
   for (const std::string& bytes : {all, spaced, std::string(" "), std::string()}) {
     Text expected;
     for (char ch : bytes) {

@@ -146,7 +146,10 @@ TEST(MarkedLineReaderTest, LinesAtTheEdgesOfTheBuffer) {
   const Seen long_line{'?', std::string(255, 'a'), kCr};
   // A first line whose text runs up to offset `at` of the file, then `rest`.
   auto filled = [](std::size_t at, const std::string& rest) {
-    return "?" + std::string(at - 1, 'a') + rest;
+    std::string f = "?";
+    f.append(at - 1, 'a');
+    f += rest;
+    return f;
   };
   auto ending = [&](LineEnd e) {
     Seen s = long_line;

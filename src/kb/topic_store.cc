@@ -32,11 +32,7 @@ void CopyText(std::uint8_t* to, const std::uint8_t* from, std::size_t n) {
 TopicNode* TopicStore::InsertTopic(std::span<const std::uint8_t> keyword) {
   const std::uint32_t hash = TopicIndex::Hash(keyword.data(), keyword.size());
   return topics_.FindOrAdd(keyword, hash, [&] {
-    if (!p_.Memory().Take(sizeof(TopicNode))) {
-      app::StringOperationError(p_, "NewTopic: not enough memory");
-    }
-    auto* node = new (arena_.Allocate(sizeof(TopicNode), alignof(TopicNode))) TopicNode();
-    node->Keyword = StrStore(keyword);
+    TopicNode* node = NewNode<TopicNode>(keyword, "NewTopic: not enough memory");
     node->KeyHash = hash;
     return node;
   });
@@ -70,13 +66,32 @@ StoredText TopicStore::StrStore(std::span<const std::uint8_t> text) {
   return StoredText(block);
 }
 
+template <typename Node>
+Node* TopicStore::NewNode(std::span<const std::uint8_t> text, const char* no_memory) {
+  if (text.size() > Text::kMax) text = text.first(Text::kMax);
+  const std::size_t n = text.size() + 1;
+  if (p_.Memory().Take(sizeof(Node) + n)) {
+    // Both fit: the same count as the node's and then the text's, in one
+    // check and one block, the text right after its node.
+    auto* block = static_cast<std::uint8_t*>(arena_.Allocate(sizeof(Node) + n, alignof(Node)));
+    Node* node = new (block) Node();
+    block += sizeof(Node);
+    block[0] = static_cast<std::uint8_t>(text.size());
+    CopyText(block + 1, text.data(), text.size());
+    TextOf(node) = StoredText(block);
+    return node;
+  }
+  // One of them does not fit: count them one by one, so that the message
+  // names the first that failed.
+  if (!p_.Memory().Take(sizeof(Node))) app::StringOperationError(p_, no_memory);
+  Node* node = new (arena_.Allocate(sizeof(Node), alignof(Node))) Node();
+  TextOf(node) = StrStore(text);
+  return node;
+}
+
 ResponceNode* TopicStore::NewResponce(std::span<const std::uint8_t> text, ResponceNode*& head,
                                       ResponceNode*& last) {
-  if (!p_.Memory().Take(sizeof(ResponceNode))) {
-    app::StringOperationError(p_, "NewResponce: not enough memory");
-  }
-  auto* node = new (arena_.Allocate(sizeof(ResponceNode), alignof(ResponceNode))) ResponceNode();
-  node->Text = StrStore(text);
+  ResponceNode* node = NewNode<ResponceNode>(text, "NewResponce: not enough memory");
   // Linked only once complete; a failed text ends the program anyway.
   if (last == nullptr) {
     head = node;

@@ -78,6 +78,13 @@ class TopicStore {
   static constexpr std::size_t Index(Pool pool) { return static_cast<std::size_t>(pool); }
   static std::span<const std::uint8_t> Bytes(const Text& t) { return {t.data(), t.size()}; }
   StoredText StrStore(std::span<const std::uint8_t> text);
+  // A node of kind Node with `text` (cut to 255 bytes) stored as its text;
+  // the node is counted before the text, `no_memory` is the message when
+  // the node does not fit.
+  template <typename Node>
+  Node* NewNode(std::span<const std::uint8_t> text, const char* no_memory);
+  static StoredText& TextOf(TopicNode* n) { return n->Keyword; }
+  static StoredText& TextOf(ResponceNode* n) { return n->Text; }
   ResponceNode* NewResponce(std::span<const std::uint8_t> text, ResponceNode*& head,
                             ResponceNode*& last);
 
