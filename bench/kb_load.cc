@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "kb/arena.h"
 #include "kb/get_db.h"
 #include "kb/marked_line_reader.h"
 #include "kb/topic_store.h"
@@ -40,6 +41,7 @@ struct FileFacts {
   std::string path;
   std::size_t text_bytes = 0;  // keywords (as stored) and replies
   std::size_t nodes = 0;       // topics and replies
+  std::size_t counted = 0;     // what the store counts off the budget
   std::size_t file_bytes = 0;
 };
 
@@ -81,6 +83,8 @@ FileFacts MakeFile(std::size_t topics, bool sorted) {
     facts.text_bytes += all[i].key.size();
     for (const std::string& r : all[i].replies) facts.text_bytes += r.size();
     facts.nodes += 4;
+    facts.counted += sizeof(kb::TopicNode) + 3 * sizeof(kb::ResponceNode) + all[i].key.size() + 1;
+    for (const std::string& r : all[i].replies) facts.counted += r.size() + 1;
   }
   if (sorted) {
     std::sort(all.begin(), all.end(), [](const Topic& a, const Topic& b) {
@@ -146,6 +150,24 @@ void BM_ReadMarkedLines(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * f.file_bytes));
 }
 
+// Fresh memory alone: an arena taking as many bytes as a load of the file
+// counts off the budget, in 4 KiB blocks, each block written. This is the
+// part of a load that the kernel spends providing and clearing pages.
+void BM_FreshMemory(benchmark::State& state) {
+  const FileFacts& f = Facts(static_cast<std::size_t>(state.range(0)), state.range(1) != 0);
+  for (auto _ : state) {
+    auto arena = std::make_unique<kb::Arena>();
+    for (std::size_t taken = 0; taken < f.counted; taken += 4096) {
+      auto* block = static_cast<char*>(arena->Allocate(4096, 1));
+      block[0] = 1;
+      benchmark::DoNotOptimize(block);
+    }
+    state.PauseTiming();
+    arena.reset();
+    state.ResumeTiming();
+  }
+}
+
 void BM_Load(benchmark::State& state) {
   const FileFacts& f = Facts(static_cast<std::size_t>(state.range(0)), state.range(1) != 0);
   double store_bytes = 0;
@@ -174,6 +196,7 @@ void Sizes(benchmark::internal::Benchmark* b) {
 }
 BENCHMARK(BM_PlainRead)->Apply(Sizes);
 BENCHMARK(BM_ReadMarkedLines)->Apply(Sizes);
+BENCHMARK(BM_FreshMemory)->Apply(Sizes);
 BENCHMARK(BM_Load)->Apply(Sizes);
 
 // Keeps every run's time and counters for the summary.
@@ -202,8 +225,8 @@ std::string Name(const char* bench, long topics, int sorted) {
 }
 
 void Summary(const Recorder& rec) {
-  std::printf("\n| topics | load/read random | load/read sorted | sorted/random | memory/limit | lines/read |\n");
-  std::printf("|---:|---:|---:|---:|---:|---:|\n");
+  std::printf("\n| topics | load/read random | load/read sorted | sorted/random | memory/limit | lines/read | fresh/read |\n");
+  std::printf("|---:|---:|---:|---:|---:|---:|---:|\n");
   for (long topics : {1000L, 100000L, 1000000L}) {
     auto get = [&](const char* b, int s) {
       auto it = rec.results.find(Name(b, topics, s));
@@ -212,13 +235,16 @@ void Summary(const Recorder& rec) {
     const auto read_r = get("BM_PlainRead", 0), read_s = get("BM_PlainRead", 1);
     const auto load_r = get("BM_Load", 0), load_s = get("BM_Load", 1);
     const auto lines_r = get("BM_ReadMarkedLines", 0);
+    const auto fresh_r = get("BM_FreshMemory", 0);
     if (read_r.ms == 0 || read_s.ms == 0 || load_r.ms == 0 || load_s.ms == 0) continue;
-    std::printf("| %ld | %.2f | %.2f | %.2f | %.2f | %.2f |\n", topics, load_r.ms / read_r.ms,
+    std::printf("| %ld | %.2f | %.2f | %.2f | %.2f | %.2f | %.2f |\n", topics, load_r.ms / read_r.ms,
                 load_s.ms / read_s.ms, load_s.ms / load_r.ms,
-                std::max(load_r.mem_ratio, load_s.mem_ratio), lines_r.ms / read_r.ms);
+                std::max(load_r.mem_ratio, load_s.mem_ratio), lines_r.ms / read_r.ms,
+                fresh_r.ms / read_r.ms);
   }
   std::printf("\nTargets: load/read <= 3, sorted/random <= 1.5, memory/limit <= 1.\n"
-              "lines/read: the marked-line reader alone against the plain read (random order).\n");
+              "lines/read: the marked-line reader alone against the plain read (random order).\n"
+              "fresh/read: providing the store's fresh memory alone against the plain read.\n");
 }
 
 }  // namespace
