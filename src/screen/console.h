@@ -54,6 +54,7 @@ class Console {
 
   void Write(std::string_view bytes);
   void Write(const Text& t) { Write(t.view()); }
+  void Write(const char* s) { Write(std::string_view(s)); }
   void WriteChar(std::uint8_t c);
   // Line end: carriage return and line feed.
   void WriteLn();
@@ -62,6 +63,7 @@ class Console {
     WriteLn();
   }
   void WriteLn(const Text& t) { WriteLn(t.view()); }
+  void WriteLn(const char* s) { WriteLn(std::string_view(s)); }
 
  private:
   void LineFeed();

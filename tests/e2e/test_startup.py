@@ -1,0 +1,64 @@
+"""Start-up paths of the real natter binary in a real terminal (tmux)."""
+
+import os
+import subprocess
+import sys
+import time
+import unittest
+
+sys.path.insert(0, os.path.dirname(__file__))
+import natter_tmux  # noqa: E402
+
+USAGE = "Usage: C:\\>Natter  input.ext  [your-name]"
+
+
+class StartupTest(unittest.TestCase):
+    def test_no_argument_shows_usage_exits_2_and_restores_the_terminal(self):
+        with natter_tmux.Session() as s:
+            s.run_natter()
+            self.assertEqual(s.exit_status(), 2)
+            lines = s.wait_for(USAGE)
+            # The banner box stays readable above the usage line.
+            text = "\n".join(lines)
+            self.assertIn("┌" + "─" * 77 + "┐", text)
+            self.assertIn("└" + "─" * 77 + "┘", text)
+            self.assertLess(text.index("└"), text.index(USAGE))
+            s.assert_terminal_restored()
+
+    def test_signals_restore_the_terminal_and_end_with_the_signal(self):
+        for signame, status in (("TERM", 128 + 15), ("HUP", 128 + 1), ("INT", 128 + 2)):
+            with self.subTest(signal=signame), natter_tmux.Session() as s:
+                s.run_natter("missing.set")  # waits in the banner pause
+                s.wait_for("┌")
+                s.signal(signame)
+                self.assertEqual(s.exit_status(), status)
+                s.assert_terminal_restored()
+
+    def test_ctrl_c_interrupts_like_any_terminal_program(self):
+        with natter_tmux.Session() as s:
+            s.run_natter("missing.set")
+            s.wait_for("┌")
+            s.keys("C-c")
+            self.assertEqual(s.exit_status(), 130)
+            s.assert_terminal_restored()
+
+    def test_too_small_terminal_gets_a_notice_and_continues_when_enlarged(self):
+        with natter_tmux.Session(width=60, height=20) as s:
+            s.run_natter("missing.set")  # waits in the banner pause
+            s.wait_for("needs a terminal of at least 80x25")
+            s._tmux("resize-window", "-x", "80", "-y", "25")
+            s.wait_for("┌" + "─" * 77 + "┐")
+            s.keys("Enter")  # ends the pause
+            s.exit_status()
+            s.assert_terminal_restored()
+
+    def test_not_a_terminal_is_a_clear_error(self):
+        r = subprocess.run([natter_tmux.NATTER, "demo.set"], stdin=subprocess.DEVNULL,
+                           capture_output=True, text=True, timeout=10)
+        self.assertEqual(r.returncode, 2)
+        self.assertIn("must be a terminal", r.stderr)
+        self.assertEqual(r.stdout, "")
+
+
+if __name__ == "__main__":
+    unittest.main()
