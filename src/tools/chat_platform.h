@@ -1,0 +1,59 @@
+// ChatPlatform: Natter's conversation on standard input and output.
+//
+// Keys come from standard input, one line at a time, decoded exactly as the
+// terminal backend decodes what a terminal sends (KeyDecoder with the
+// Persian keyboard mapping): UTF-8 letters, digits and signs type their
+// glyph codes, ASCII keys are the keyboard's own, and the line end is Enter.
+// The end of the input is the Esc key, so a script that runs out of lines
+// ends the conversation as a person pressing Esc would. Nobody presses a key
+// unasked: KeyWaiting is always false, so a pause (the banner's) simply runs
+// its course, on a clock that moves only when paused, in no real time.
+//
+// The screen is kept in memory and never shown; the lines of the
+// conversation are what the caller writes out. When the process ends with a
+// failure, the screen (which holds the failure message) goes to standard
+// error.
+#pragma once
+
+#include <cstdio>
+#include <deque>
+
+#include "screen/key_decoder.h"
+#include "screen/platform.h"
+
+namespace natter::tools {
+
+class ChatPlatform final : public screen::Platform {
+ public:
+  // Reads keys from `in`, which must outlive the platform.
+  explicit ChatPlatform(std::FILE* in);
+
+  void Refresh(bool) override {}
+  bool KeyWaiting() override { return false; }
+  // The next key of the current input line; Enter at its end; Esc once the
+  // input has ended (and for every read after that).
+  screen::KeyStroke ReadKey() override;
+  std::uint64_t NowMs() override { return now_ms_; }
+  void PauseMs(unsigned ms) override { now_ms_ += ms; }
+  screen::CivilTime LocalTime() override;
+
+  // Called with the exit code just before the process ends, so that the
+  // caller can flush what it wrote.
+  void OnExit(void (*flush)(int code)) { on_exit_ = flush; }
+
+ protected:
+  void EndProcess(int code) override;
+
+ private:
+  // Decodes the next input line into keys_; false at the end of the input.
+  bool NextLine();
+
+  std::FILE* in_;
+  screen::KeyDecoder decoder_;
+  std::deque<screen::KeyStroke> keys_;
+  bool ended_ = false;
+  std::uint64_t now_ms_ = 0;
+  void (*on_exit_)(int) = nullptr;
+};
+
+}  // namespace natter::tools
