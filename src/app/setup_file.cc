@@ -1,0 +1,56 @@
+#include "app/setup_file.h"
+
+#include <memory>
+
+#include "app/fatal.h"
+#include "kb/get_db.h"
+#include "kb/marked_line_reader.h"
+
+namespace natter::app {
+
+void RestoreHeaderTail(Text& t) {
+  for (std::size_t i = 0; i < t.size(); ++i) t[i] ^= kHeaderTailKey;
+}
+
+void SetUpFile(screen::Platform& p, const Text& setup_name, const SetupTexts& builtins,
+               Text& header_tail, kb::TopicStore& store, Text* log_file_name) {
+  Text name = setup_name;
+  name.Cut(kMaxSetupText);
+  const Text cannot_open = Text("SetUpFile: can' open ") + name;
+  int error = 0;
+  std::unique_ptr<screen::InputFile> file = p.OpenInput(name.str(), &error);
+  if (file == nullptr) FatalExit(p, cannot_open);
+
+  RestoreHeaderTail(header_tail);
+  store.ClearHeads();
+
+  kb::MarkedLineReader reader(*file, kMaxSetupText);
+  kb::MarkedLine line;
+  while (reader.Next(&line)) {
+    if (!line.empty_line && line.marker == '<') {
+      kb::GetDB(p, line.text, store);
+    } else if (!line.empty_line && line.marker == '>') {
+      if (log_file_name != nullptr) *log_file_name = line.text;
+    } else {
+      p.Con().WriteLn(line.text);
+    }
+  }
+  if (reader.failed()) FatalExit(p, cannot_open);
+  file.reset();
+
+  if (store.SingleWordReplies() == nullptr) {
+    store.AppendResponce(builtins.single_word_reply, kb::Pool::kSingleWord);
+  }
+  if (store.RepeatReplies() == nullptr) {
+    store.AppendResponce(builtins.repeat_reply, kb::Pool::kRepeat);
+  }
+  if (store.DefaultReplies() == nullptr) {
+    store.AppendResponce(builtins.default_reply, kb::Pool::kDefault);
+  }
+  if (store.FindTopic(builtins.farewell_keyword) == nullptr) {
+    kb::TopicNode* farewell = store.InsertTopic(builtins.farewell_keyword);
+    store.AppendResponce(builtins.farewell_reply, farewell);
+  }
+}
+
+}  // namespace natter::app

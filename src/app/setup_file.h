@@ -1,0 +1,48 @@
+// SetUpFile: reads the setup file that says which knowledge bases to load,
+// where the conversation log goes, and what to show while starting.
+//
+// Lines are read as in a knowledge base (MarkedLineReader), texts cut to 80
+// bytes. "<" loads the knowledge base its text names (GetDB), in file order;
+// ">" makes its text the log file name (empty: no log; a later line
+// replaces an earlier one); any other line shows its text (without the first
+// byte) on the console, followed by a line end. An empty line shows an empty
+// line. After the file, each general pool that is still empty gets its
+// built-in reply, and the farewell keyword gets a topic with the built-in
+// farewell reply unless a knowledge base defined it.
+#pragma once
+
+#include <cstdint>
+
+#include "cmdline/text.h"
+#include "kb/topic_store.h"
+#include "screen/platform.h"
+
+namespace natter::app {
+
+// Setup-file texts and names keep at most this many bytes.
+inline constexpr std::size_t kMaxSetupText = 80;
+// HeaderTail is kept with each byte XORed with this key.
+inline constexpr std::uint8_t kHeaderTailKey = 0xA5;
+
+// The built-in texts (glyph code) that set-up puts into an empty store.
+struct SetupTexts {
+  Text single_word_reply;  // into SingleWordReplies when empty
+  Text repeat_reply;       // into RepeatReplies when empty
+  Text default_reply;      // into DefaultReplies when empty
+  Text farewell_keyword;   // FarewellWord, already normalised
+  Text farewell_reply;     // the farewell topic's reply when no base has it
+};
+
+// XORs every byte of `t` with kHeaderTailKey, in place; its own inverse.
+void RestoreHeaderTail(Text& t);
+
+// Reads `setup_name` (cut to 80 bytes) and fills `store`, which it first
+// empties, and *log_file_name (when not null; left as it is unless the file
+// has a ">" line). Restores `header_tail` in place once the file is open;
+// call it once per run. Ends the program when the setup file cannot be
+// opened or read: FatalExit "SetUpFile: can' open " + name (exit code 2);
+// and on every failure of GetDB.
+void SetUpFile(screen::Platform& p, const Text& setup_name, const SetupTexts& builtins,
+               Text& header_tail, kb::TopicStore& store, Text* log_file_name);
+
+}  // namespace natter::app

@@ -1,0 +1,80 @@
+// MarkedLineReader: the line reading that setup files and knowledge bases
+// share.
+//
+// Both files are lines of one marker character followed by a text. A line
+// ends at a carriage return, at a carriage return and the line feed right
+// after it, or at a lone line feed, so files saved with DOS or Unix line ends
+// read alike and line numbers match what an editor shows. A Ctrl-Z byte ends
+// the file wherever it stands (the text before it on its line still counts);
+// so does the end of the data, and the last line needs no line end.
+//
+// An empty line is a line of its own: its "marker" is the line end byte
+// itself (carriage return or line feed) and its text is empty. Only the first
+// `max_text` bytes of a text are kept; the rest of the line is skipped.
+// Every other byte, NUL and 80h-FFh included, is taken as it is.
+//
+// The file is read through one buffer of 64 KiB; no system call per byte.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+#include "cmdline/text.h"
+#include "screen/files.h"
+
+namespace natter::kb {
+
+inline constexpr std::uint8_t kCarriageReturn = 0x0D;
+inline constexpr std::uint8_t kLineFeed = 0x0A;
+inline constexpr std::uint8_t kCtrlZ = 0x1A;
+
+// How a line ended.
+enum class LineEnd : std::uint8_t {
+  kCrLf,       // carriage return and line feed
+  kCr,         // carriage return alone
+  kLf,         // line feed alone
+  kCtrlZ,      // a Ctrl-Z byte, which also ends the file
+  kEndOfData,  // the file's data ran out
+};
+
+struct MarkedLine {
+  std::uint64_t number = 0;  // 1 for the first line of the file
+  // The line's first byte; for an empty line the line end byte (0Dh or 0Ah).
+  std::uint8_t marker = 0;
+  bool empty_line = false;   // the line had nothing before its line end
+  Text text;                 // the bytes after the marker, cut to max_text
+  std::size_t full_length = 0;  // how many bytes followed the marker, uncut
+  LineEnd end = LineEnd::kEndOfData;
+};
+
+class MarkedLineReader {
+ public:
+  static constexpr std::size_t kBufferBytes = std::size_t{1} << 16;
+
+  // REQUIRES: max_text <= Text::kMax; `file` outlives the reader.
+  MarkedLineReader(screen::InputFile& file, std::size_t max_text);
+  MarkedLineReader(const MarkedLineReader&) = delete;
+  MarkedLineReader& operator=(const MarkedLineReader&) = delete;
+
+  // Reads the next line into *line. False when the file has ended (Ctrl-Z or
+  // the end of the data) or a read failed; failed() tells which.
+  bool Next(MarkedLine* line);
+  bool failed() const { return error_ != 0; }
+  int error() const { return error_; }
+
+ private:
+  // True with at least one byte buffered; false at the end of the data.
+  bool Fill();
+
+  screen::InputFile& file_;
+  std::size_t max_text_;
+  std::unique_ptr<std::uint8_t[]> buffer_;
+  std::size_t pos_ = 0;
+  std::size_t len_ = 0;
+  std::uint64_t number_ = 0;
+  bool ended_ = false;
+  int error_ = 0;
+};
+
+}  // namespace natter::kb

@@ -1,0 +1,82 @@
+// TopicStore: the knowledge base held in memory for the whole run.
+//
+// It holds TopicTree, the topics keyed by their normalised keyword, each with
+// its reply list, and the three general pools: DefaultReplies ("?" lines),
+// RepeatReplies ("*" lines) and SingleWordReplies ("!" lines). The loader and
+// the setup file fill it once; afterwards its shape never changes and only
+// the use counts of reply nodes move.
+//
+// Memory: every node and every stored text is first counted off the
+// platform's memory budget (a node at its sizeof, a text at length + 1
+// bytes), a node always before its text. When the budget cannot hold one the
+// program ends through StringOperationError with "NewTopic: not enough
+// memory", "NewResponce: not enough memory" or "StrGetMem: Not enough
+// memory" (exit code 1). Nothing is freed during the run.
+#pragma once
+
+#include <cstddef>
+
+#include "cmdline/text.h"
+#include "kb/arena.h"
+#include "kb/nodes.h"
+#include "kb/topic_index.h"
+#include "screen/platform.h"
+
+namespace natter::kb {
+
+// The three general pools.
+enum class Pool { kDefault, kRepeat, kSingleWord };
+
+class TopicStore {
+ public:
+  // The budget and the failure messages go through `p`, which must outlive
+  // the store.
+  explicit TopicStore(screen::Platform& p) : p_(p) {}
+  TopicStore(const TopicStore&) = delete;
+  TopicStore& operator=(const TopicStore&) = delete;
+
+  // Insert-or-find: the topic whose keyword equals `keyword` (already
+  // normalised by the caller); a new one, with no replies, when none has it.
+  // A new topic's node is counted before its keyword text.
+  TopicNode* InsertTopic(const Text& keyword);
+  // The topic whose keyword equals `keyword` (already normalised), or null.
+  TopicNode* FindTopic(const Text& keyword) const;
+
+  // Appends `text`, stored unchanged, at the end of the topic's replies or of
+  // a pool; the node is counted before its text. Returns the new node.
+  ResponceNode* AppendResponce(const Text& text, TopicNode* topic);
+  ResponceNode* AppendResponce(const Text& text, Pool pool);
+
+  // First nodes of the pools (null while a pool is empty).
+  ResponceNode* DefaultReplies() const { return pools_[Index(Pool::kDefault)].head; }
+  ResponceNode* RepeatReplies() const { return pools_[Index(Pool::kRepeat)].head; }
+  ResponceNode* SingleWordReplies() const { return pools_[Index(Pool::kSingleWord)].head; }
+  ResponceNode* Replies(Pool pool) const { return pools_[Index(pool)].head; }
+
+  const TopicIndex& TopicTree() const { return topics_; }
+  std::size_t TopicCount() const { return topics_.size(); }
+
+  // Makes the tree and the pools empty again, as set-up does before it
+  // loads; the nodes already taken stay taken (nothing is freed).
+  void ClearHeads();
+
+  // Bytes the store really occupies: its arena and its index.
+  std::size_t MemoryBytes() const { return arena_.ReservedBytes() + topics_.MemoryBytes(); }
+
+ private:
+  static constexpr std::size_t Index(Pool pool) { return static_cast<std::size_t>(pool); }
+  StoredText StrStore(const Text& text);
+  ResponceNode* NewResponce(const Text& text, ResponceNode*& head, ResponceNode*& last);
+
+  screen::Platform& p_;
+  Arena arena_;
+  TopicIndex topics_;
+  ResponceList pools_[3];
+};
+
+// The reply of the list starting at `first` with the smallest UseCount, the
+// earliest on a tie; its UseCount goes up by one. With fresh counts this
+// gives the replies in turn. Null, and nothing changed, for an empty list.
+ResponceNode* PickLeastUsed(ResponceNode* first);
+
+}  // namespace natter::kb
