@@ -1,3 +1,37 @@
-// Natter's entry: builds the terminal platform and runs the start-up
-// sequence on it.
-int main() { return 0; }
+// Natter's entry: takes over the terminal and runs the start-up sequence.
+//
+// Natter needs a terminal for its screen and keyboard. The one exception is
+// the help text ("/?"), which is also written when the output is a pipe or a
+// file, so that `natter /? | less` works.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "app/fatal.h"
+#include "app/main_sequence.h"
+#include "screen/headless_platform.h"
+#include "screen/terminal/terminal_platform.h"
+
+namespace {
+
+natter::app::StartupTexts BuiltinTexts() {
+  natter::app::StartupTexts t;
+  return t;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  std::string error;
+  auto terminal = natter::screen::TerminalPlatform::Open(&error);
+  if (terminal == nullptr) {
+    if (!args.empty() && args[0] == "/?") {
+      natter::screen::HeadlessPlatform headless;
+      natter::app::RunNatter(headless, args, BuiltinTexts());
+    }
+    std::fprintf(stderr, "natter: %s\n", error.c_str());
+    return natter::app::kExitUsage;
+  }
+  natter::app::RunNatter(*terminal, args, BuiltinTexts());
+}

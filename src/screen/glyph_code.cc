@@ -66,8 +66,14 @@ constexpr bool LetterRowsHold() {
   for (int c = 0; c < 256; ++c) {
     auto u = static_cast<std::uint8_t>(c);
     if (!IsLetter(u)) continue;
-    const PersianLetter* l = LetterOf(u);
-    if (l == nullptr) return false;
+    // Found by index, not pointer: GCC cannot fold a pointer comparison in a
+    // constant expression when built with the null sanitizer.
+    int index = -1;
+    for (std::size_t i = 0; i < kPersianLetters.size(); ++i)
+      if (kPersianLetters[i].base == kGlyphCode[u].letter) index = static_cast<int>(i);
+    if (index < 0) return false;
+    const PersianLetter& letter = kPersianLetters[static_cast<std::size_t>(index)];
+    const PersianLetter* l = &letter;
     bool dual = l->joining == Joining::kDual;
     bool own_row = false;
     for (int r = 1; r <= 4; ++r) {

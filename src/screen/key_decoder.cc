@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "screen/utf8.h"
+
 namespace natter::screen {
 namespace {
 
@@ -31,6 +33,17 @@ constexpr std::array<LetterKey, 10> kLetterKeys = {{
 
 // The Linux console's F1-F5: "ESC [ [ A" ... "ESC [ [ E".
 constexpr std::array<std::uint8_t, 5> kLinuxFunctionKeys = {0x3B, 0x3C, 0x3D, 0x3E, 0x3F};
+
+// True when `s` is the start of a UTF-8 character whose remaining bytes have
+// not arrived yet.
+bool IncompleteUtf8(std::string_view s) {
+  const auto lead = static_cast<std::uint8_t>(s[0]);
+  const std::size_t need = (lead & 0xE0) == 0xC0 ? 2 : (lead & 0xF0) == 0xE0 ? 3 : (lead & 0xF8) == 0xF0 ? 4 : 0;
+  if (need == 0 || s.size() >= need) return false;
+  for (std::size_t i = 1; i < s.size(); ++i)
+    if ((static_cast<std::uint8_t>(s[i]) & 0xC0) != 0x80) return false;
+  return true;
+}
 
 KeyStroke ByLetter(char c) {
   for (const auto& k : kLetterKeys)
@@ -117,31 +130,12 @@ std::size_t KeyDecoder::DecodeOne(std::vector<KeyStroke>* out) const {
     return 1;
   }
   // UTF-8.
-  std::size_t need;
-  char32_t cp;
-  if ((b0 & 0xE0) == 0xC0) {
-    need = 2;
-    cp = b0 & 0x1F;
-  } else if ((b0 & 0xF0) == 0xE0) {
-    need = 3;
-    cp = b0 & 0x0F;
-  } else if ((b0 & 0xF8) == 0xF0) {
-    need = 4;
-    cp = b0 & 0x07;
-  } else {
-    return 1;  // stray continuation or invalid lead byte
-  }
-  for (std::size_t i = 1; i < need; ++i) {
-    if (i >= s.size()) return 0;
-    const auto c = static_cast<std::uint8_t>(s[i]);
-    if ((c & 0xC0) != 0x80) return i;  // cut short: drop the broken part only
-    cp = (cp << 6) | (c & 0x3F);
-  }
-  static constexpr char32_t kMinForLength[5] = {0, 0, 0x80, 0x800, 0x10000};
-  if (cp < kMinForLength[need] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return need;
+  char32_t cp = 0;
+  const std::size_t used = DecodeUtf8(s, &cp);
+  if (used == 0) return IncompleteUtf8(s) ? 0 : 1;  // wait for the rest, or drop one byte
   const std::uint8_t glyph = to_glyph_ != nullptr ? to_glyph_(cp) : 0;
   if (glyph != 0) out->push_back(KeyStroke{glyph, 0});
-  return need;
+  return used;
 }
 
 void KeyDecoder::Feed(std::string_view bytes, std::vector<KeyStroke>* out) {

@@ -1,0 +1,36 @@
+// Natter's start-up sequence, from the banner to the end of the
+// conversation.
+//
+// The run is strictly sequential: banner, help exit, usage check, pause,
+// settings, set-up, font, header, conversation, exit. Every failure ends the
+// process through the fatal routines; this never returns.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "cmdline/banner.h"
+#include "cmdline/text.h"
+#include "screen/platform.h"
+
+namespace natter::app {
+
+// The usage line shown when Natter is started without arguments.
+inline constexpr char kUsageLine[] = "Usage: C:\\>Natter  input.ext  [your-name]";
+// The wait after the banner, in one-millisecond steps.
+inline constexpr int kBannerPauseSteps = 10000;
+
+inline constexpr char kEnglishTitle[] = "Natter version 1.11";
+
+// The built-in texts the start-up shows before the conversation.
+struct StartupTexts {
+  Text national_title;
+  cmdline::CreditTexts credits;  // as stored: scrambled
+};
+
+// Runs Natter with `args` (the command-line arguments after the program
+// name) and ends the process with its exit code.
+[[noreturn]] void RunNatter(screen::Platform& p, const std::vector<std::string>& args,
+                            StartupTexts texts);
+
+}  // namespace natter::app
