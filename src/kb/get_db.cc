@@ -14,7 +14,7 @@ namespace natter::kb {
 namespace {
 
 Text Decimal(std::uint64_t n) {
-  char digits[24];
+  char digits[24] = {};
   const auto r = std::to_chars(digits, digits + sizeof digits, n);
   return Text(std::string_view(digits, static_cast<std::size_t>(r.ptr - digits)));
 }
@@ -27,13 +27,16 @@ Text ProgressFigure(std::size_t free_bytes) {
   return figure;
 }
 
-Text MarkerMessage(std::uint8_t marker, const Text& file_name, std::uint64_t line) {
+// An empty line has no marker: its line end stands in that place, and
+// written to the console it would move the cursor and garble the message, so
+// the quotes are left empty.
+Text MarkerMessage(const MarkedLine& line, const Text& file_name) {
   Text m("GetDB: incorrect using \"");
-  m.Append(marker);
+  if (!line.empty_line) m.Append(line.marker);
   m += Text("\" in ");
   m += file_name;
   m += Text(" line: ");
-  m += Decimal(line);
+  m += Decimal(line.number);
   return m;
 }
 
@@ -81,7 +84,7 @@ void GetDB(screen::Platform& p, const Text& file_name, TopicStore& store) {
   MarkedLine line;
   while (reader.Next(&line)) {
     if (!rules.Allowed(line.marker)) {
-      app::TalkError(p, MarkerMessage(line.marker, file_name, line.number));
+      app::TalkError(p, MarkerMessage(line, file_name));
     }
     if (!line.text.empty()) {
       switch (KindOfMarker(line.marker)) {

@@ -24,7 +24,8 @@ inline constexpr std::size_t kMinFreeToLoad = 512;
 //     memory blaock = " + largest free block (tested before the file);
 //   the file cannot be opened or read: FatalExit "File not found";
 //   a marker not allowed where it stands: TalkError "GetDB: incorrect using
-//     \"<marker>\" in <file name> line: <n>";
+//     \"<marker>\" in <file name> line: <n>" (the quotes empty for an empty
+//     line);
 //   the budget runs out: StringOperationError (see TopicStore).
 void GetDB(screen::Platform& p, const Text& file_name, TopicStore& store);
 

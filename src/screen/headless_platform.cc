@@ -42,9 +42,12 @@ std::uint64_t HeadlessPlatform::NowMs() { return MonotonicMs(); }
 CivilTime HeadlessPlatform::LocalTime() { return SystemLocalTime(); }
 
 void HeadlessPlatform::EndProcess(int code) {
+  // The help text is the program's output; anything that ends in a failure
+  // is a message for the person, who reads standard error.
+  std::FILE* out = code == 0 ? stdout : stderr;
   const std::string text = ScreenText(Video());
-  std::fwrite(text.data(), 1, text.size(), stdout);
-  std::fflush(stdout);
+  std::fwrite(text.data(), 1, text.size(), out);
+  std::fflush(out);
   std::exit(code);
 }
 

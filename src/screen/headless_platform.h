@@ -2,7 +2,8 @@
 // work when output goes to a pipe or a file: the "/?" help text.
 //
 // The screen is drawn in memory as usual; when the process ends, the screen
-// is written to standard output as UTF-8 text. There are no keys: a read
+// is written as UTF-8 text to standard output (or to standard error when
+// the exit code reports a failure). There are no keys: a read
 // finds the input closed and ends the program with the usage exit code.
 #pragma once
 

@@ -1,0 +1,297 @@
+#include "kb/get_db.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "kb/file_platform_testing.h"
+#include "kb/marker_rules.h"
+
+namespace natter::kb {
+namespace {
+
+using testing::ExitCodeOf;
+using testing::FilePlatform;
+
+std::vector<std::string> Texts(const ResponceNode* n) {
+  std::vector<std::string> out;
+  for (; n != nullptr; n = n->Next) out.push_back(std::string(n->Text.view()));
+  return out;
+}
+using Strings = std::vector<std::string>;
+
+// (Strings are built by appending: GCC 12 at -O3 warns wrongly about
+// "literal" + std::string temporaries.)
+std::string Heading(const std::string& name) {
+  std::string h = "Loading (";
+  h += name;
+  h += ") ---------- Available Memory :";
+  return h;
+}
+
+// The progress figure for `free_bytes`: right-aligned in seven places.
+std::string Figure(std::size_t free_bytes) {
+  const std::string n = std::to_string(free_bytes);
+  std::string f(n.size() < 7 ? 7 - n.size() : 0, ' ');
+  f += n;
+  f += " byte";
+  return f;
+}
+
+// The ten-line example of the file format: each line and the state of the
+// order rules after it.
+struct ExampleLine {
+  const char* line;
+  MarkerRules::State after;
+};
+constexpr auto kStart = MarkerRules::State::kStart;
+constexpr auto kOpen = MarkerRules::State::kTopicOpen;
+constexpr auto kAnswered = MarkerRules::State::kTopicAnswered;
+const ExampleLine kExample[] = {
+    {"/a remark", kStart}, {"?R1", kStart},     {">K1", kOpen},     {":R2", kAnswered},
+    {":R3", kAnswered},    {">K2", kOpen},      {"*R4", kOpen},     {":R5", kAnswered},
+    {"!R6", kAnswered},    {" a remark", kAnswered},
+};
+
+std::string ExampleFile(int replace_line = 0, const char* with = nullptr) {
+  std::string f;
+  for (int i = 0; i < 10; ++i) f += std::string(i + 1 == replace_line ? with : kExample[i].line) + "\r\n";
+  return f;
+}
+
+TEST(MarkerRulesTest, FollowTheExampleLineByLine) {
+  MarkerRules rules;
+  EXPECT_EQ(rules.AllowedMarkers(), Text(std::string_view(">?/- !*\t\0", 9)));
+  for (const ExampleLine& l : kExample) {
+    ASSERT_TRUE(rules.Allowed(static_cast<std::uint8_t>(l.line[0]))) << l.line;
+    rules.Accept(static_cast<std::uint8_t>(l.line[0]), l.line[1] == '\0');
+    EXPECT_EQ(rules.state(), l.after) << l.line;
+  }
+  EXPECT_EQ(rules.AllowedMarkers(), Text(std::string_view(">:?/- !*\t\0", 10)));
+}
+
+TEST(MarkerRulesTest, EmptyTextsAndUnknownMarkers) {
+  MarkerRules rules;
+  rules.Accept('>', true);  // a marker alone changes nothing
+  EXPECT_EQ(rules.state(), kStart);
+  rules.Accept('>', false);
+  EXPECT_EQ(rules.AllowedMarkers(), Text(std::string_view(":?/- !*\t\0", 9)));
+  EXPECT_FALSE(rules.Allowed('>'));
+  rules.Accept(':', true);
+  EXPECT_EQ(rules.state(), kOpen);
+  for (int c = 0; c < 256; ++c) {
+    const bool known = std::string_view(">:?*!/- \t", 9).find(static_cast<char>(c)) !=
+                           std::string_view::npos || c == 0;
+    EXPECT_EQ(KindOfMarker(static_cast<std::uint8_t>(c)) != MarkerKind::kInvalid, known) << c;
+  }
+}
+
+TEST(GetDBTest, LoadsTheExample) {
+  FilePlatform p;
+  p.AddFile("ex.kb", ExampleFile());
+  TopicStore store(p);
+  GetDB(p, "ex.kb", store);
+  EXPECT_EQ(Texts(store.DefaultReplies()), Strings{"R1"});
+  EXPECT_EQ(Texts(store.RepeatReplies()), Strings{"R4"});
+  EXPECT_EQ(Texts(store.SingleWordReplies()), Strings{"R6"});
+  ASSERT_NE(store.FindTopic("K1"), nullptr);
+  EXPECT_EQ(Texts(store.FindTopic("K1")->Responces), (Strings{"R2", "R3"}));
+  EXPECT_EQ(Texts(store.FindTopic("K2")->Responces), Strings{"R5"});
+  EXPECT_EQ(store.TopicCount(), 2u);
+  EXPECT_EQ(p.refreshes(), 10);  // the figure is shown after every line
+
+  // The heading starts on a new line; the figure starts one cell after the
+  // cursor that the heading left, right-aligned in seven places.
+  EXPECT_EQ(p.TrimmedRow(2), Heading("ex.kb") + " " + Figure(p.Memory().TotalFree()));
+  EXPECT_EQ(p.Con().WhereX(), static_cast<int>(Heading("ex.kb").size()) + 1);
+  EXPECT_EQ(p.Con().WhereY(), 2);
+
+  // A second file feeds the same topics and pools, in load order.
+  p.AddFile("more.kb", ">K1\r\n:R7\r\n?R8\r\n");
+  GetDB(p, "more.kb", store);
+  EXPECT_EQ(Texts(store.FindTopic("K1")->Responces), (Strings{"R2", "R3", "R7"}));
+  EXPECT_EQ(Texts(store.DefaultReplies()), (Strings{"R1", "R8"}));
+  EXPECT_EQ(p.TrimmedRow(3).substr(0, Heading("more.kb").size()), Heading("more.kb"));
+}
+
+TEST(GetDBTest, MarkerOutOfOrderStopsTheLoadAtItsLine) {
+  const struct {
+    int line;
+    const char* with;
+  } cases[] = {{1, ":X"}, {2, ":X"}, {3, ":X"}, {4, ">X"}, {7, ">X"}, {4, ">"},
+               {5, "x"},  {8, "<y"}, {10, "#"}, {6, "\x81" "a"}};
+  for (const auto& c : cases) {
+    FilePlatform p;
+    p.AddFile("ex.kb", ExampleFile(c.line, c.with));
+    TopicStore store(p);
+    EXPECT_EQ(ExitCodeOf([&] { GetDB(p, "ex.kb", store); }), 3) << c.line << c.with;
+    // The figure shows what the lines before the faulty one left free.
+    std::string expected = "\n";
+    expected += Heading("ex.kb");
+    if (c.line > 1) {
+      expected += " ";
+      expected += Figure(p.Memory().TotalFree());
+    }
+    expected += "\n TalkError: GetDB: incorrect using \"";
+    expected += c.with[0];
+    expected += "\" in ex.kb line: " + std::to_string(c.line);
+    EXPECT_EQ(p.Screen(), expected) << c.line << c.with;
+    EXPECT_EQ(p.refreshes(), c.line - 1);
+  }
+}
+
+// A ":" line needs a topic of its own file, even when an earlier file left
+// one open.
+TEST(GetDBTest, EveryFileStartsAfresh) {
+  FilePlatform p;
+  p.AddFile("a.kb", ">A\r\n");
+  p.AddFile("b.kb", ":reply\r\n");
+  TopicStore store(p);
+  GetDB(p, "a.kb", store);
+  EXPECT_EQ(ExitCodeOf([&] { GetDB(p, "b.kb", store); }), 3);
+  EXPECT_NE(p.Screen().find("incorrect using \":\" in b.kb line: 1"), std::string::npos);
+  EXPECT_EQ(store.FindTopic("A")->Responces, nullptr);
+}
+
+TEST(GetDBTest, KeywordsLoseTheirSpacesRepliesStayAsRead) {
+  FilePlatform p;
+  p.AddFile("k.kb", ">  AB C \r\n:  two  spaces \r\n>" + std::string(255, 'Q') + "\r\n: q\r\n>   \r\n:blank\r\n");
+  TopicStore store(p);
+  GetDB(p, "k.kb", store);
+  ASSERT_NE(store.FindTopic("ABC"), nullptr);
+  EXPECT_EQ(Texts(store.FindTopic("ABC")->Responces), Strings{"  two  spaces "});
+  ASSERT_NE(store.FindTopic(Text(std::string(255, 'Q'))), nullptr);
+  // A keyword of spaces alone is the empty keyword.
+  ASSERT_NE(store.FindTopic(Text()), nullptr);
+  EXPECT_EQ(Texts(store.FindTopic(Text())->Responces), Strings{"blank"});
+}
+
+// Files saved with Unix or old Mac line ends load like DOS ones, and line
+// numbers count the lines an editor shows.
+TEST(GetDBTest, AnyLineEndEndsALine) {
+  for (const char* eol : {"\r\n", "\n", "\r"}) {
+    std::string f;
+    for (const char* l : {"/c", ">K1", ":R1", ":R2", "x"}) f += std::string(l) + eol;
+    FilePlatform p;
+    p.AddFile("e.kb", f);
+    TopicStore store(p);
+    EXPECT_EQ(ExitCodeOf([&] { GetDB(p, "e.kb", store); }), 3);
+    EXPECT_NE(p.Screen().find("incorrect using \"x\" in e.kb line: 5"), std::string::npos)
+        << p.Screen();
+    EXPECT_EQ(Texts(store.FindTopic("K1")->Responces), (Strings{"R1", "R2"}));
+  }
+  FilePlatform p;
+  p.AddFile("mixed.kb", ">K1\n:R1\r\n:R2\r>K2\n\n");
+  TopicStore store(p);
+  EXPECT_EQ(ExitCodeOf([&] { GetDB(p, "mixed.kb", store); }), 3);
+  // An empty line has no marker; its quotes stay empty.
+  EXPECT_NE(p.Screen().find("incorrect using \"\" in mixed.kb line: 5"), std::string::npos);
+  EXPECT_EQ(Texts(store.FindTopic("K1")->Responces), (Strings{"R1", "R2"}));
+  EXPECT_NE(store.FindTopic("K2"), nullptr);
+}
+
+// Inputs that must load without harm: what ends up in the store, and how
+// many lines were counted.
+TEST(GetDBTest, OddFilesLoadSafely) {
+  std::string high;
+  for (int b = 0x80; b <= 0xff; ++b) high += static_cast<char>(b);
+  std::string empties;
+  for (int i = 0; i < 10000; ++i) empties += std::string(1, ">?*!/- \t"[i % 8]) + "\r\n";
+  const std::string nul(1, '\0');
+  const struct {
+    const char* name;
+    std::string file;
+    int lines;
+    std::size_t topics;
+    Strings defaults;
+  } cases[] = {
+      {"empty", "", 0, 0, {}},
+      {"comments only", "/one\r\n-two\r\n three\r\n\tfour\r\n" + nul + "five", 5, 0, {}},
+      {"nul and high bytes", nul + nul + "\r\n?" + nul + high + nul + "\r\n>" + high + "\r\n:" + high, 4, 1,
+       {nul + high + nul}},
+      {"100000 characters", "?" + std::string(100000, 'y') + "\r\n?z\r\n", 2, 0,
+       {std::string(255, 'y'), "z"}},
+      {"10000 empty texts", empties, 10000, 0, {}},
+      {"ctrl-z at the start", "\x1a?a\r\n", 0, 0, {}},
+      {"ctrl-z in a line", "?ab\x1a?cd\r\n?ef\r\n", 1, 0, {"ab"}},
+      {"no final line end", "?a\r\n?b", 2, 0, {"a", "b"}},
+  };
+  for (const auto& c : cases) {
+    FilePlatform p;
+    p.AddFile("odd.kb", c.file);
+    TopicStore store(p);
+    EXPECT_EQ(ExitCodeOf([&] { GetDB(p, "odd.kb", store); }), -1) << c.name;
+    EXPECT_EQ(p.refreshes(), c.lines) << c.name;
+    EXPECT_EQ(store.TopicCount(), c.topics) << c.name;
+    EXPECT_EQ(Texts(store.DefaultReplies()), c.defaults) << c.name;
+  }
+}
+
+TEST(GetDBTest, FilesThatCannotBeRead) {
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() / "natter_get_db_dir";
+  std::filesystem::create_directories(dir);
+  for (const std::string name : {"no-such-file.kb", "", dir.string().c_str(), "locked.kb", "broken.kb"}) {
+    FilePlatform q;
+    q.DenyOpen("locked.kb");
+    q.AddFailingFile("broken.kb", ">A\r\n:b\r\n:c\r\n", 5);
+    TopicStore store(q);
+    EXPECT_EQ(ExitCodeOf([&] { GetDB(q, Text(name), store); }), 2) << name;
+    // The message does not name the file; a file that opened has its heading.
+    const std::string screen = q.Screen();
+    EXPECT_EQ(screen.substr(screen.rfind('\n')), "\nFile not found") << name;
+    EXPECT_EQ(screen.find("Loading") != std::string::npos, name == "broken.kb") << name;
+  }
+  std::filesystem::remove(dir);
+}
+
+// The free-memory test comes before the file is looked at.
+TEST(GetDBTest, TooLittleMemoryToStart) {
+  for (const char* name : {"ok.kb", "missing.kb"}) {
+    FilePlatform p;
+    p.AddFile("ok.kb", "?a\r\n");
+    p.Memory().Reset(511);
+    TopicStore store(p);
+    EXPECT_EQ(ExitCodeOf([&] { GetDB(p, name, store); }), 3);
+    EXPECT_EQ(p.Screen(), "\n TalkError: GetDB: max available memory blaock = 511");
+  }
+  FilePlatform p;
+  p.AddFile("ok.kb", "?a\r\n");
+  p.Memory().Reset(512);
+  TopicStore store(p);
+  GetDB(p, "ok.kb", store);
+  EXPECT_EQ(p.Memory().TotalFree(), 512 - sizeof(ResponceNode) - 2);
+}
+
+// Memory running out part-way: the store's own message, exit code 1.
+TEST(GetDBTest, MemoryRunsOutWhileLoading) {
+  const struct {
+    std::size_t spare;  // budget beyond what the first lines take
+    const char* message;
+  } cases[] = {
+      {0, "NewTopic: not enough memory"},
+      {sizeof(TopicNode) + 3, "StrGetMem: Not enough memory"},
+      {sizeof(TopicNode) + 4, "NewResponce: not enough memory"},
+      {sizeof(TopicNode) + 4 + sizeof(ResponceNode) + 5, "StrGetMem: Not enough memory"},
+  };
+  for (const auto& c : cases) {
+    FilePlatform p;
+    // Three full pool lines first, so that more than 512 bytes are free at
+    // the start.
+    const std::string full = "?" + std::string(255, 'a') + "\r\n";
+    p.AddFile("m.kb", full + full + full + ">KEY\r\n:reply\r\n");
+    p.Memory().Reset(3 * (sizeof(ResponceNode) + 256) + c.spare);
+    TopicStore store(p);
+    EXPECT_EQ(ExitCodeOf([&] { GetDB(p, "m.kb", store); }), 1) << c.message;
+    // The message follows the heading at the cursor, over the figure, and
+    // wraps at column 80.
+    std::string expected = Heading("m.kb");
+    expected += "String operation error: ";
+    expected += c.message;
+    EXPECT_EQ(p.TrimmedRow(2) + p.TrimmedRow(3), expected) << p.Screen();
+  }
+}
+
+}  // namespace
+}  // namespace natter::kb

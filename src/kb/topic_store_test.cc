@@ -1,0 +1,159 @@
+#include "kb/topic_store.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "kb/file_platform_testing.h"
+#include "screen/memory_platform.h"
+
+namespace natter::kb {
+namespace {
+
+using testing::ExitCodeOf;
+
+std::vector<std::string> Texts(const ResponceNode* n) {
+  std::vector<std::string> out;
+  for (; n != nullptr; n = n->Next) out.push_back(std::string(n->Text.view()));
+  return out;
+}
+
+TEST(TopicStoreTest, InsertFindsAnExistingTopicAndFindMatchesExactly) {
+  screen::MemoryPlatform p;
+  TopicStore store(p);
+  TopicNode* abc = store.InsertTopic("ABC");
+  const std::size_t used = p.Memory().Used();
+  EXPECT_EQ(used, sizeof(TopicNode) + 4);
+  EXPECT_EQ(store.InsertTopic("ABC"), abc);
+  EXPECT_EQ(p.Memory().Used(), used);  // nothing new taken
+  EXPECT_EQ(store.TopicCount(), 1u);
+
+  TopicNode* empty = store.InsertTopic(Text());
+  EXPECT_NE(empty, abc);
+  EXPECT_EQ(store.FindTopic(Text()), empty);
+  EXPECT_EQ(store.FindTopic("ABC"), abc);
+  for (const char* other : {"AB", "ABCD", "abc", "AC", "ABC "}) {
+    EXPECT_EQ(store.FindTopic(other), nullptr) << other;
+  }
+  EXPECT_EQ(abc->Keyword.view(), "ABC");
+  EXPECT_EQ(abc->Responces, nullptr);
+  EXPECT_EQ(abc->UseCount, 0);
+}
+
+// However the keywords arrive (sorted ones made the old tree a chain), each
+// finds its own topic, and high bytes compare as themselves.
+TEST(TopicStoreTest, ManyKeywordsInAnyOrder) {
+  std::vector<std::string> words;
+  for (int i = 0; i < 20000; ++i) {
+    std::string w = std::to_string(i);
+    if (i % 3 == 0) w += '\x80';
+    if (i % 5 == 0) w = std::string(1, '\xff') + w;
+    words.push_back(w);
+  }
+  std::vector<std::string> shuffled = words;
+  std::shuffle(shuffled.begin(), shuffled.end(), std::mt19937(7));
+  std::vector<std::string> sorted = words;
+  std::sort(sorted.begin(), sorted.end());
+  for (const auto* order : {&sorted, &shuffled}) {
+    screen::MemoryPlatform p;
+    TopicStore store(p);
+    for (const std::string& w : *order) store.AppendResponce(Text(w), store.InsertTopic(Text(w)));
+    ASSERT_EQ(store.TopicCount(), words.size());
+    for (const std::string& w : words) {
+      const TopicNode* t = store.FindTopic(Text(w));
+      ASSERT_NE(t, nullptr) << w;
+      EXPECT_EQ(t->Keyword.view(), w);
+      EXPECT_EQ(Texts(t->Responces), std::vector<std::string>{w});
+    }
+    EXPECT_EQ(store.FindTopic("x"), nullptr);
+  }
+}
+
+TEST(TopicStoreTest, AppendsKeepTheirOrderInTopicsAndPools) {
+  screen::MemoryPlatform p;
+  TopicStore store(p);
+  TopicNode* t = store.InsertTopic("K");
+  store.AppendResponce("r1", t);
+  store.AppendResponce("d1", Pool::kDefault);
+  store.AppendResponce("r2", t);
+  store.AppendResponce("s1", Pool::kSingleWord);
+  store.AppendResponce("d2", Pool::kDefault);
+  store.AppendResponce("p1", Pool::kRepeat);
+  store.AppendResponce("r3", store.InsertTopic("K"));
+  EXPECT_EQ(Texts(t->Responces), (std::vector<std::string>{"r1", "r2", "r3"}));
+  EXPECT_EQ(Texts(store.DefaultReplies()), (std::vector<std::string>{"d1", "d2"}));
+  EXPECT_EQ(Texts(store.RepeatReplies()), std::vector<std::string>{"p1"});
+  EXPECT_EQ(Texts(store.SingleWordReplies()), std::vector<std::string>{"s1"});
+
+  store.ClearHeads();
+  EXPECT_EQ(store.FindTopic("K"), nullptr);
+  EXPECT_EQ(store.DefaultReplies(), nullptr);
+  EXPECT_EQ(store.RepeatReplies(), nullptr);
+  EXPECT_EQ(store.SingleWordReplies(), nullptr);
+  EXPECT_NE(store.InsertTopic("K"), t);
+}
+
+TEST(PickLeastUsedTest, GivesRepliesInTurn) {
+  screen::MemoryPlatform p;
+  TopicStore store(p);
+  EXPECT_EQ(PickLeastUsed(nullptr), nullptr);
+  for (const char* r : {"a", "b", "c"}) store.AppendResponce(r, Pool::kDefault);
+  std::string picked;
+  for (int i = 0; i < 7; ++i) picked += PickLeastUsed(store.DefaultReplies())->Text.view();
+  EXPECT_EQ(picked, "abcabca");
+}
+
+// With an 8-bit count, 255 + 1 = 0 made one reply come back about 255 times
+// in a row after 255 rounds; the order stays in turn however long a run is.
+TEST(PickLeastUsedTest, StaysInTurnPastTwoHundredAndFiftyFiveRounds) {
+  screen::MemoryPlatform p;
+  TopicStore store(p);
+  for (const char* r : {"a", "b", "c"}) store.AppendResponce(r, Pool::kDefault);
+  for (int round = 0; round < 600; ++round) {
+    std::string picked;
+    for (int i = 0; i < 3; ++i) picked += PickLeastUsed(store.DefaultReplies())->Text.view();
+    ASSERT_EQ(picked, "abc") << "round " << round;
+  }
+  EXPECT_EQ(store.DefaultReplies()->UseCount, 600u);
+}
+
+// Nodes are counted before their texts, so which message a too-small budget
+// gives tells what ran out.
+TEST(TopicStoreTest, MemoryMessagesWhenTheBudgetRunsOut) {
+  const struct {
+    std::size_t budget;
+    bool topic;  // insert a topic "KEY" (else append a reply "KEY")
+    const char* message;
+  } cases[] = {
+      {sizeof(TopicNode) - 1, true, "NewTopic: not enough memory"},
+      {sizeof(TopicNode) + 3, true, "StrGetMem: Not enough memory"},
+      {sizeof(ResponceNode) - 1, false, "NewResponce: not enough memory"},
+      {sizeof(ResponceNode) + 3, false, "StrGetMem: Not enough memory"},
+  };
+  for (const auto& c : cases) {
+    screen::MemoryPlatform p;
+    p.Memory().Reset(c.budget);
+    TopicStore store(p);
+    const int code = ExitCodeOf([&] {
+      if (c.topic) {
+        store.InsertTopic("KEY");
+      } else {
+        store.AppendResponce("KEY", Pool::kDefault);
+      }
+    });
+    EXPECT_EQ(code, 1) << c.message;
+    EXPECT_EQ(p.TrimmedRow(1), std::string("String operation error: ") + c.message);
+  }
+  // One byte more and both fit exactly.
+  screen::MemoryPlatform p;
+  p.Memory().Reset(sizeof(TopicNode) + 4 + sizeof(ResponceNode) + 4);
+  TopicStore store(p);
+  EXPECT_EQ(ExitCodeOf([&] { store.AppendResponce("KEY", store.InsertTopic("KEY")); }), -1);
+  EXPECT_EQ(p.Memory().TotalFree(), 0u);
+}
+
+}  // namespace
+}  // namespace natter::kb
