@@ -1,0 +1,217 @@
+#include "screen/persian_text.h"
+
+#include <fribidi.h>
+#include <gtest/gtest.h>
+
+#include "screen/glyph_code.h"
+#include "screen/glyph_display.h"
+#include "screen/utf8.h"
+#include "screen/video_mem.h"
+
+namespace natter::screen {
+namespace {
+
+// Real sentences: Persian with numbers in both digit sets, ZWNJ inside
+// words, Latin words, punctuation, brackets, the four signs.
+const char* const kSentences[] = {
+    "سلام، حال شما چطور است؟",
+    "من ۲۵ سال دارم.",
+    "کتاب‌ها را روی میز گذاشتم.",
+    "می‌خواهم با Natter حرف بزنم.",
+    "ساعت 10:30 است.",
+    "او در سال ۱۳۹۹ به تهران آمد.",
+    "ایمیل من ali@example.com است",
+    "قیمت (تقریبی) ۵۰۰ تومان است؛ ارزان است!",
+    "خانه‌ی ما بزرگ است",
+    "معلم بعد از ظهر چراغ را روشن کرد",
+    "ژاله و آرش به مدرسه رفتند",
+    "این جزء شیء است",
+    "من Windows 10 دارم",
+    "عینک غذا فرش گربه پژوهش",
+    "سـلام",
+    "نامه‌های عشق",
+    "hello world",
+    "۱۲ + 3 = ۱۵",
+    "لا الله",
+};
+
+std::u32string Decode(std::string_view s) {
+  std::u32string out;
+  while (!s.empty()) {
+    char32_t cp = 0;
+    std::size_t n = DecodeUtf8(s, &cp);
+    EXPECT_GT(n, 0u);
+    if (n == 0) break;
+    out.push_back(cp);
+    s.remove_prefix(n);
+  }
+  return out;
+}
+
+// What FriBidi itself draws for a logical line in a right-to-left paragraph:
+// levels, Arabic joining, shaping to presentation forms (no ligatures, one
+// cell per letter), mirroring and reordering; ZWNJ takes no cell. ASCII
+// digits appear as the Persian digits the loaded font gives them.
+std::u32string FribidiShown(const std::u32string& logical) {
+  const auto n = static_cast<FriBidiStrIndex>(logical.size());
+  std::vector<FriBidiChar> str(logical.begin(), logical.end());
+  std::vector<FriBidiCharType> types(n);
+  fribidi_get_bidi_types(str.data(), n, types.data());
+  std::vector<FriBidiBracketType> brackets(n);
+  fribidi_get_bracket_types(str.data(), n, types.data(), brackets.data());
+  FriBidiParType base = FRIBIDI_PAR_RTL;
+  std::vector<FriBidiLevel> levels(n);
+  EXPECT_NE(fribidi_get_par_embedding_levels_ex(types.data(), brackets.data(), n, &base,
+                                                levels.data()),
+            0);
+  std::vector<FriBidiJoiningType> jtypes(n);
+  fribidi_get_joining_types(str.data(), n, jtypes.data());
+  std::vector<FriBidiArabicProp> props(jtypes.begin(), jtypes.end());
+  fribidi_join_arabic(types.data(), n, levels.data(), props.data());
+  fribidi_shape(FRIBIDI_FLAG_SHAPE_MIRRORING | FRIBIDI_FLAG_SHAPE_ARAB_PRES, levels.data(), n,
+                props.data(), str.data());
+  EXPECT_NE(fribidi_reorder_line(0, types.data(), n, 0, base, levels.data(), str.data(), nullptr),
+            0);
+  std::u32string out;
+  for (FriBidiChar c : str) {
+    if (c == 0x200C) continue;
+    if (c >= '0' && c <= '9') c = 0x06F0 + (c - '0');
+    // Hamza never joins, so FriBidi leaves it as it is; the terminal shows
+    // its one presentation form, which draws the same.
+    if (c == 0x0621) c = 0xFE80;
+    out.push_back(c);
+  }
+  return out;
+}
+
+TEST(PersianTextTest, ShownTextMatchesFribidiShaping) {
+  for (const char* s : kSentences) {
+    GlyphLine g = LogicalToGlyph(std::string_view(s));
+    EXPECT_TRUE(g.unknown.empty()) << s;
+    Text t = Text::FromBytes(reinterpret_cast<const std::uint8_t*>(g.glyphs.data()),
+                             g.glyphs.size());
+    EXPECT_EQ(ShownText(t, true), ToUtf8(FribidiShown(Decode(s)))) << s;
+  }
+}
+
+// The same lines on a screen row, right-aligned, with frame characters
+// around them: every cell shows what FriBidi draws there, the frames keep
+// their shapes, and before the font is loaded the cells are code page 437.
+TEST(PersianTextTest, ScreenCellsMatchFribidiShaping) {
+  for (const char* s : kSentences) {
+    GlyphLine g = LogicalToGlyph(std::string_view(s));
+    std::u32string want = FribidiShown(Decode(s));
+    ASSERT_EQ(want.size(), g.glyphs.size()) << s;
+    VideoMem v;
+    v.Fill({1, 1, kColumns, kRows}, 0x07);
+    const int row = 4, end_col = 78;
+    const int start = end_col - static_cast<int>(g.glyphs.size()) + 1;
+    for (std::size_t i = 0; i < g.glyphs.size(); ++i)
+      v.SetChar(VideoMem::CellNumber(start + static_cast<int>(i), row),
+                static_cast<std::uint8_t>(g.glyphs[i]));
+    v.SetChar(VideoMem::CellNumber(start - 1, row), 0xBA);  // a frame on each side
+    v.SetChar(VideoMem::CellNumber(end_col + 1, row), 0xBA);
+    v.SetFontLoaded(true);
+    for (std::size_t i = 0; i < g.glyphs.size(); ++i)
+      EXPECT_EQ(ShownChar(v, start + static_cast<int>(i), row), want[i]) << s << " cell " << i;
+    EXPECT_EQ(ShownChar(v, start - 1, row), U'║');
+    EXPECT_EQ(ShownChar(v, end_col + 1, row), U'║');
+    v.SetFontLoaded(false);
+    for (std::size_t i = 0; i < g.glyphs.size(); ++i)
+      EXPECT_EQ(ShownChar(v, start + static_cast<int>(i), row),
+                Cp437ToUnicode(static_cast<std::uint8_t>(g.glyphs[i])));
+  }
+}
+
+TEST(PersianTextTest, RoundTripGivesBackTheSource) {
+  for (const char* s : kSentences) {
+    GlyphLine g = LogicalToGlyph(std::string_view(s));
+    EXPECT_EQ(GlyphToLogical(g.glyphs), s);
+  }
+}
+
+TEST(PersianTextTest, ZwnjTakesNoCellButSeparatesForms) {
+  std::string with = LogicalToGlyph(std::string_view("می‌خواهم")).glyphs;
+  std::string without = LogicalToGlyph(std::string_view("میخواهم")).glyphs;
+  ASSERT_EQ(with.size(), without.size());
+  EXPECT_NE(with, without);
+  // Screen order: the yeh stands left of the meem; with ZWNJ it takes its
+  // non-joining form and the khah after it its initial one.
+  auto yeh_index = with.size() - 2;
+  EXPECT_FALSE(JoinsLeft(static_cast<std::uint8_t>(with[yeh_index])));
+  EXPECT_TRUE(JoinsLeft(static_cast<std::uint8_t>(without[yeh_index])));
+  // Both normalise to the same word.
+  for (std::size_t i = 0; i < with.size(); ++i)
+    EXPECT_EQ(NormTable[static_cast<std::uint8_t>(with[i])],
+              NormTable[static_cast<std::uint8_t>(without[i])]);
+}
+
+TEST(PersianTextTest, DigitsFoldsAndSigns) {
+  struct {
+    const char* logical;
+    std::string glyphs;  // screen order
+  } cases[] = {
+      {"۱۲", "\x81\x82"},
+      {"١٢", "\x81\x82"},  // Arabic-Indic digits type the same digits
+      {"12", "12"},        // ASCII digits stay ASCII
+      {"؟", "\xFF"},
+      {"،", "\x8A"},
+      {"؛", "\x8C"},
+      {"ي", "\xFB"},  // Arabic yeh is the Persian yeh
+      {"ى", "\xFB"},  // alef maksura too
+      {"ك", "\xEC"},  // Arabic kaf is keheh
+      {"a(b)", "a(b)"},
+      {"═║", "\xBA\xCD"},  // neutrals in right-to-left text
+  };
+  for (const auto& c : cases) {
+    GlyphLine g = LogicalToGlyph(std::string_view(c.logical));
+    EXPECT_TRUE(g.unknown.empty()) << c.logical;
+    EXPECT_EQ(g.glyphs, c.glyphs) << c.logical;
+  }
+  // Brackets in right-to-left text are stored mirrored and come back.
+  GlyphLine g = LogicalToGlyph(std::string_view("(سلام)"));
+  EXPECT_EQ(g.glyphs.front(), '(');
+  EXPECT_EQ(g.glyphs.back(), ')');
+  EXPECT_EQ(GlyphToLogical(g.glyphs), "(سلام)");
+}
+
+TEST(PersianTextTest, UnknownCharactersAreReportedWithTheirColumn) {
+  // A vowel mark (column 2), a Cyrillic letter (column 5), a tab (column 6).
+  GlyphLine g = LogicalToGlyph(std::string_view("بَاب Ж\tا"));
+  ASSERT_EQ(g.unknown.size(), 3u);
+  EXPECT_EQ(g.unknown[0].column, 2u);
+  EXPECT_EQ(g.unknown[0].character, U'\u064E');
+  EXPECT_EQ(g.unknown[1].column, 6u);
+  EXPECT_EQ(g.unknown[1].character, U'Ж');
+  EXPECT_EQ(g.unknown[2].column, 7u);
+  EXPECT_EQ(g.unknown[2].character, U'\t');
+  // The rest of the line converts as if they were not there.
+  EXPECT_EQ(g.glyphs, LogicalToGlyph(std::string_view("باب ا")).glyphs);
+
+  GlyphLine bad = LogicalToGlyph(std::string_view("a\xFF\xC3z"));
+  ASSERT_EQ(bad.unknown.size(), 2u);
+  EXPECT_EQ(bad.unknown[0].column, 2u);
+  EXPECT_EQ(bad.unknown[0].character, U'\uFFFD');
+  EXPECT_EQ(bad.unknown[1].column, 3u);
+  EXPECT_EQ(bad.glyphs, "az");
+}
+
+// Screen order cannot tell "2020 Windows" from "Windows 2020" inside Persian
+// text; the conversion back reads them as one left-to-right phrase.
+TEST(PersianTextTest, NumberBesideLatinWordReadsAsOnePhrase) {
+  std::string a = LogicalToGlyph(std::string_view("سال 2020 Windows")).glyphs;
+  std::string b = LogicalToGlyph(std::string_view("سال Windows 2020")).glyphs;
+  EXPECT_EQ(a, b);
+  EXPECT_EQ(GlyphToLogical(a), "سال Windows 2020");
+}
+
+TEST(PersianTextTest, GlyphToLogicalOfTypedText) {
+  // What the editor stores for "سلام" typed and finished: screen order.
+  std::string glyphs = LogicalToGlyph(std::string_view("سلام")).glyphs;
+  EXPECT_EQ(glyphs.size(), 4u);
+  EXPECT_EQ(GlyphToLogical(glyphs), "سلام");
+  EXPECT_EQ(GlyphToLogical(""), "");
+}
+
+}  // namespace
+}  // namespace natter::screen
