@@ -171,6 +171,23 @@ std::vector<std::size_t> LogicalOrder(const std::vector<int>& levels) {
   return order;
 }
 
+// Whether cell a, followed in reading order by cell b (its left neighbour),
+// was written with a ZWNJ between them: both could join each other, but a's
+// code does not join towards its left, or b's code is a form that does not
+// join towards its right although the letter has one that does.
+bool WrittenApart(std::uint8_t a, std::uint8_t b) {
+  constexpr std::uint8_t kKashida = 0x8B;
+  const PersianLetter* la = LetterOf(a);
+  const PersianLetter* lb = LetterOf(b);
+  bool a_can = a == kKashida || (la != nullptr && la->joining == Joining::kDual);
+  bool b_can = b == kKashida || (lb != nullptr && lb->joining != Joining::kNone);
+  if (!a_can || !b_can) return false;
+  if (!JoinsLeft(a)) return true;
+  if (b == kKashida) return false;
+  std::uint8_t joined_form = GlyphForm(JoinsLeft(b) ? 2 : 3, b);
+  return joined_form != b;
+}
+
 struct Candidate {
   std::u32string text;
   std::vector<std::size_t> order;  // visual index of each logical character
@@ -196,10 +213,12 @@ bool LevelsHold(const std::vector<char32_t>& chars, const std::vector<int>& leve
   return true;
 }
 
-// Chooses the levels of the neutral cells between the first and the last
-// left-to-right cell of the block [from, to): the first assignment, most
-// cells at level 2 first, that FriBidi confirms. Left alone (all at level 2)
-// when none is confirmed.
+// Chooses the levels of the neutral cells of the block [from, to), a run of
+// cells between two right-to-left ones. The first guess puts the neutrals
+// between the block's first and last left-to-right cell at level 2 (one
+// left-to-right phrase) and the others at level 1; then guesses that differ
+// from it in more and more cells are tried, and the first one that FriBidi
+// confirms is kept. When none is confirmed the first guess stays.
 void SettleBlock(const std::vector<char32_t>& chars, const std::vector<CellDir>& dirs,
                  std::vector<int>& levels, std::size_t from, std::size_t to) {
   std::size_t first = to, last = to;
@@ -208,26 +227,42 @@ void SettleBlock(const std::vector<char32_t>& chars, const std::vector<CellDir>&
       if (first == to) first = i;
       last = i;
     }
-  if (first == to) return;
-  std::vector<std::size_t> inner;
-  for (std::size_t i = first; i <= last; ++i)
-    if (dirs[i] == CellDir::kNeutral) inner.push_back(i);
-  constexpr std::size_t kMaxSearched = 12;
-  std::vector<unsigned> masks;  // bit set: that neutral at level 1
-  if (inner.size() <= kMaxSearched) {
-    masks.resize(std::size_t{1} << inner.size());
-    std::iota(masks.begin(), masks.end(), 0u);
-    std::stable_sort(masks.begin(), masks.end(), [](unsigned a, unsigned b) {
-      return std::popcount(a) < std::popcount(b);
-    });
-  } else {
-    masks = {0u};
+  std::vector<std::size_t> neutrals;
+  std::vector<int> guess;
+  for (std::size_t i = from; i < to; ++i)
+    if (dirs[i] == CellDir::kNeutral) {
+      neutrals.push_back(i);
+      guess.push_back(first != to && i > first && i < last ? 2 : 1);
+    }
+  if (first == to && neutrals.size() == to - from) {
+    // Only neutrals between right-to-left text: they read right to left.
+    for (std::size_t i : neutrals) levels[i] = 1;
+    return;
   }
+  // Every combination for a small block; for a large one, the guesses that
+  // differ in at most one cell.
+  constexpr std::size_t kMaxSearched = 12;
+  std::vector<unsigned> masks;  // bit k set: neutral k differs from the guess
+  if (neutrals.size() <= kMaxSearched) {
+    masks.resize(std::size_t{1} << neutrals.size());
+    std::iota(masks.begin(), masks.end(), 0u);
+  } else {
+    masks.push_back(0);
+    for (std::size_t a = 0; a < 32 && a < neutrals.size(); ++a) masks.push_back(1u << a);
+  }
+  std::stable_sort(masks.begin(), masks.end(),
+                   [](unsigned a, unsigned b) { return std::popcount(a) < std::popcount(b); });
+  auto apply = [&](unsigned mask) {
+    for (std::size_t k = 0; k < neutrals.size(); ++k) {
+      bool flip = k < 32 && ((mask >> k) & 1) != 0;
+      levels[neutrals[k]] = flip ? 3 - guess[k] : guess[k];
+    }
+  };
   for (unsigned mask : masks) {
-    for (std::size_t k = 0; k < inner.size(); ++k) levels[inner[k]] = (mask >> k) & 1 ? 1 : 2;
+    apply(mask);
     if (LevelsHold(chars, levels, from, to)) return;
   }
-  for (std::size_t i : inner) levels[i] = 2;
+  apply(0);
 }
 
 }  // namespace
@@ -271,17 +306,10 @@ std::u32string GlyphToLogical32(std::string_view glyphs) {
     i = j;
   }
   Candidate c = Build(chars, levels);
-  // Two letters next to each other in reading order whose codes could join
-  // but do not were written apart with a ZWNJ.
   std::u32string out;
   for (std::size_t li = 0; li < c.order.size(); ++li) {
     out.push_back(c.text[li]);
-    if (li + 1 == c.order.size()) break;
-    std::uint8_t a = cells[c.order[li]], b = cells[c.order[li + 1]];
-    const PersianLetter* la = LetterOf(a);
-    const PersianLetter* lb = LetterOf(b);
-    if (la != nullptr && lb != nullptr && la->joining == Joining::kDual &&
-        lb->joining != Joining::kNone && !JoinsLeft(a))
+    if (li + 1 < c.order.size() && WrittenApart(cells[c.order[li]], cells[c.order[li + 1]]))
       out.push_back(kZwnj);
   }
   return out;
