@@ -111,7 +111,7 @@ class Linter {
   }
 
   void LoadNamed(const std::string& setup, const kb::MarkedLine& line) {
-    const std::string name = line.text.str();
+    const std::string name = line.text().str();
     if (name.empty()) {
       Note(setup, line.number, "\"<\" line names no knowledge base");
       return;
@@ -149,7 +149,7 @@ class Linter {
         MarkerProblem(name, line);
         continue;
       }
-      if (!line.text.empty()) {
+      if (!line.text_empty()) {
         switch (kb::KindOfMarker(line.marker)) {
           case kb::MarkerKind::kTopic:
             current = Topic(name, line);
@@ -164,7 +164,7 @@ class Linter {
           default: break;
         }
       }
-      rules.Accept(line.marker, line.text.empty());
+      rules.Accept(line.marker, line.text_empty());
     }
     if (reader.failed()) {
       Note(setup, setup_line,
@@ -190,9 +190,9 @@ class Linter {
 
   // Records a topic line; returns its normalised keyword.
   std::string Topic(const std::string& file, const kb::MarkedLine& line) {
-    Text written = line.text;
+    Text written = line.text();
     kb::DeleteChars(written, ' ');
-    const Text keyword = kb::TopicKeyword(line.text);
+    const Text keyword = kb::TopicKeyword(line.text());
     const std::string key = keyword.str();
     const std::string shown = Shown(written);
     if (keyword.empty()) {
