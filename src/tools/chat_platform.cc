@@ -14,7 +14,42 @@ namespace {
 constexpr std::uint8_t kEnter = 13;
 constexpr std::uint8_t kEsc = 27;
 
+// Passes every write on to the real file (if any) and every line written to
+// the watcher. The log writes each of its lines, CR LF included, in one call.
+class WatchedFile : public screen::OutputFile {
+ public:
+  WatchedFile(std::unique_ptr<screen::OutputFile> file,
+              const std::function<void(std::string_view)>& on_line)
+      : file_(std::move(file)), on_line_(on_line) {}
+  bool Write(std::string_view bytes) override {
+    if (file_ != nullptr && !file_->Write(bytes)) return false;
+    pending_ += bytes;
+    for (std::size_t end; (end = pending_.find("\r\n")) != std::string::npos;) {
+      if (on_line_) on_line_(std::string_view(pending_).substr(0, end));
+      pending_.erase(0, end + 2);
+    }
+    return true;
+  }
+  bool Sync() override { return file_ == nullptr || file_->Sync(); }
+  bool Close() override { return file_ == nullptr || file_->Close(); }
+
+ private:
+  std::unique_ptr<screen::OutputFile> file_;
+  const std::function<void(std::string_view)>& on_line_;
+  std::string pending_;
+};
+
 }  // namespace
+
+std::unique_ptr<screen::OutputFile> ChatPlatform::OpenOutput(const std::string& path, bool append,
+                                                             int* error) {
+  std::unique_ptr<screen::OutputFile> file;
+  if (path != kWatchOnlyLog) {
+    file = Platform::OpenOutput(path, append, error);
+    if (file == nullptr) return nullptr;
+  }
+  return std::make_unique<WatchedFile>(std::move(file), on_line_);
+}
 
 ChatPlatform::ChatPlatform(std::FILE* in) : in_(in), decoder_(&screen::GlyphForUnicode) {}
 

@@ -9,14 +9,21 @@
 // unasked: KeyWaiting is always false, so a pause (the banner's) simply runs
 // its course, on a clock that moves only when paused, in no real time.
 //
-// The screen is kept in memory and never shown; the lines of the
-// conversation are what the caller writes out. When the process ends with a
-// failure, the screen (which holds the failure message) goes to standard
-// error.
+// The screen is kept in memory and never shown. The lines of the
+// conversation are taken from the conversation log as it is written: every
+// line written to a file opened for output (the log is the only one) is
+// also handed to a watcher. So that a conversation without a log file can
+// be watched too, a log opened under kWatchOnlyLog is no file at all. When
+// the process ends with a failure, the screen (which holds the failure
+// message) goes to standard error.
 #pragma once
 
 #include <cstdio>
 #include <deque>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
 
 #include "screen/key_decoder.h"
 #include "screen/platform.h"
@@ -37,6 +44,17 @@ class ChatPlatform final : public screen::Platform {
   void PauseMs(unsigned ms) override { now_ms_ += ms; }
   screen::CivilTime LocalTime() override;
 
+  // The log name that opens no file, only the watcher.
+  static constexpr char kWatchOnlyLog[] = "\x01natter-tools chat";
+
+  // Hands every line written to an output file, without its CR LF, to
+  // `on_line`.
+  void WatchOutput(std::function<void(std::string_view line)> on_line) {
+    on_line_ = std::move(on_line);
+  }
+  std::unique_ptr<screen::OutputFile> OpenOutput(const std::string& path, bool append,
+                                                 int* error) override;
+
   // Called with the exit code just before the process ends, so that the
   // caller can flush what it wrote.
   void OnExit(void (*flush)(int code)) { on_exit_ = flush; }
@@ -54,6 +72,7 @@ class ChatPlatform final : public screen::Platform {
   bool ended_ = false;
   std::uint64_t now_ms_ = 0;
   void (*on_exit_)(int) = nullptr;
+  std::function<void(std::string_view)> on_line_;
 };
 
 }  // namespace natter::tools
