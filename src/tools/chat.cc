@@ -62,9 +62,8 @@ class ConversationPrinter {
       return;
     }
     line.remove_suffix(2);
-    // Lines shorter than the log's column were padded in front.
-    const std::size_t pad = talk::ConversationLog::kLineEnd - 2;
-    if (line.size() <= pad) {
+    // A line that ended short of the log's column was padded in front.
+    if (line.size() <= talk::ConversationLog::kLineEnd - 2) {
       while (!line.empty() && line.front() == ' ') line.remove_prefix(1);
     }
     const std::string text = screen::GlyphToLogical(line) + "\n";

@@ -80,7 +80,6 @@ screen::KeyStroke ChatPlatform::ReadKey() {
 screen::CivilTime ChatPlatform::LocalTime() { return screen::SystemLocalTime(); }
 
 void ChatPlatform::EndProcess(int code) {
-  if (on_exit_ != nullptr) on_exit_(code);
   if (code != 0) {
     const std::string text = screen::ScreenText(Video());
     std::fwrite(text.data(), 1, text.size(), stderr);

@@ -55,10 +55,6 @@ class ChatPlatform final : public screen::Platform {
   std::unique_ptr<screen::OutputFile> OpenOutput(const std::string& path, bool append,
                                                  int* error) override;
 
-  // Called with the exit code just before the process ends, so that the
-  // caller can flush what it wrote.
-  void OnExit(void (*flush)(int code)) { on_exit_ = flush; }
-
  protected:
   void EndProcess(int code) override;
 
@@ -71,7 +67,6 @@ class ChatPlatform final : public screen::Platform {
   std::deque<screen::KeyStroke> keys_;
   bool ended_ = false;
   std::uint64_t now_ms_ = 0;
-  void (*on_exit_)(int) = nullptr;
   std::function<void(std::string_view)> on_line_;
 };
 

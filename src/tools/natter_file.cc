@@ -81,7 +81,7 @@ ImportResult ImportSource(FileKind kind, std::string_view source, bool drop_unkn
       converted = std::string(1, static_cast<char>(marker)) + g.glyphs;
     }
     if (converted.size() - 1 > MaxTextBytes(kind)) {
-      r.warnings.push_back({number, MaxTextBytes(kind) + 2,
+      r.warnings.push_back({number, 1,
                             "text is " + std::to_string(converted.size() - 1) +
                                 " characters; Natter keeps the first " +
                                 std::to_string(MaxTextBytes(kind))});
