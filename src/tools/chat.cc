@@ -2,10 +2,11 @@
 // standard input per typed line, Natter's lines on standard output, both in
 // UTF-8 in reading order, with the same log file written.
 //
-// It runs the program's own set-up and conversation (SetUpFile, ShowHeader,
-// StartTalk with the built-in texts) on a ChatPlatform, so the replies, the
-// random draws and the log are the terminal program's own; only the
-// keyboard and the screen differ. The lines it prints are the program lines
+// It runs the program's own set-up and conversation, the steps of natter's
+// start-up after the banner's pause (settings from the command line,
+// SetUpFile, ShowHeader, StartTalk with the built-in texts), on a
+// ChatPlatform, so the replies, the random draws and the log are the
+// terminal program's own; only the keyboard and the screen differ. The lines it prints are the program lines
 // of the conversation log as they are written (see ChatPlatform).
 #include <cstdio>
 #include <string>
@@ -79,6 +80,16 @@ class ConversationPrinter {
   bool ended_ = false;
 };
 
+// The person's name as natter takes it from its command line: an ASCII name
+// as it is, any other as typed Persian, in the glyph code; at most 30.
+Text PersonName(const std::string& arg) {
+  bool ascii = true;
+  for (unsigned char c : arg) ascii = ascii && c < 0x80;
+  Text name(ascii ? arg : screen::LogicalToGlyph(arg).glyphs);
+  name.Cut(kPersonNameMax);
+  return name;
+}
+
 int Run(int argc, char** argv) {
   std::vector<std::string> args;
   for (int i = 1; i < argc; ++i) {
@@ -104,10 +115,7 @@ int Run(int argc, char** argv) {
 
   talk::TalkSettings settings;
   settings.PersonName = app::kPersonName;
-  if (args.size() >= 2) {
-    settings.PersonName = Text(args[1]);
-    settings.PersonName.Cut(kPersonNameMax);
-  }
+  if (args.size() >= 2) settings.PersonName = PersonName(args[1]);
   if (args.size() >= 3 && args[2] == "NOAPPEND") settings.AppendLog = false;
 
   kb::TopicStore store(p);

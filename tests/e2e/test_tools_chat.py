@@ -47,9 +47,13 @@ def make_files(directory, kb=SMALL_KB, log=">natter.log\n"):
         assert r.returncode == 0, r.stderr
 
 
-def log_lines(path):
+def read(path):
     with open(path, "rb") as f:
-        data = f.read()
+        return f.read()
+
+
+def log_lines(path):
+    data = read(path)
     assert data.endswith(b"\r\n"), data[-10:]
     return data[:-2].split(b"\r\n")
 
@@ -136,33 +140,35 @@ class TerminalEquivalenceTest(unittest.TestCase):
                 shutil.copy(os.path.join(demo, name), work)
 
         with natter_tmux.Session(cwd=work) as s:
-            s.run_natter("demo.set")
+            s.run_natter("demo.set", "سارا", "NOAPPEND")
             s.wait_for("┌")          # the banner
             s.keys("Space")          # ends the banner's pause
             log = os.path.join(work, "natter.log")
-            try:
-                s.wait_for(lambda _: os.path.exists(log) and b" :\r\n" in open(log, "rb").read(),
-                           timeout=5, what="the greeting in the log")
-            except AssertionError:
-                if os.path.exists(os.path.join(work, ".exit-status")):
-                    self.skipTest("natter does not hold a conversation yet: it ended after "
-                                  "the banner")
-                raise
+            s.wait_for(lambda _: os.path.exists(log) and b" :\r\n" in read(log),
+                       what="the greeting in the log")
             for n, line in enumerate(self.LINES, start=1):
                 s.type(line)
                 s.keys("Enter")
                 # Each exchange is synced to the log before the next line.
-                s.wait_for(lambda _: open(log, "rb").read().count(b" :\r\n") >= n + 1,
+                s.wait_for(lambda _: read(log).count(b" :\r\n") >= n + 1,
                            what=f"the reply to line {n}")
             self.assertEqual(s.exit_status(), 0)
-            terminal_log = open(log, "rb").read()
+            terminal_log = read(log)
         os.remove(log)
 
-        r = tools("chat", "demo.set", cwd=work, stdin="\n".join(self.LINES) + "\n")
+        r = tools("chat", "demo.set", "سارا", "NOAPPEND", cwd=work, stdin="\n".join(self.LINES) + "\n")
         self.assertEqual(r.returncode, 0, r.stderr)
-        chat_log = open(log, "rb").read()
+        chat_log = read(log)
         self.assertEqual(mask_clock(chat_log), mask_clock(terminal_log))
-        self.assertEqual(len(r.stdout.decode().splitlines()), len(self.LINES) + 1)
+        # What chat printed is what the terminal program said: its lines of
+        # the log, in reading order.
+        said = [l[:-2].lstrip(b" ") for l in terminal_log.split(b"\r\n") if l.endswith(b" :")]
+        printed = os.path.join(work, "printed.kb.txt")
+        with open(printed, "wb") as f:
+            f.write(b"".join(b":" + l + b"\n" for l in r.stdout.splitlines()))
+        self.assertEqual(tools("import", printed, "-o", printed[:-4]).returncode, 0)
+        self.assertEqual([l[1:] for l in read(printed[:-4]).split(b"\r\n")[:-1]], said)
+        self.assertEqual(len(said), len(self.LINES) + 1)
 
 
 if __name__ == "__main__":
