@@ -11,7 +11,10 @@
 // Then the joins are made certain: a form that joins its left neighbour
 // gets a stroke on the baseline row from its ink to the cell's left edge,
 // and one that joins (or, as the code of a final form, may join) its right
-// neighbour a stroke to the right edge, so that joined cells meet.
+// neighbour a stroke to the right edge, so that joined cells meet. Any other
+// form keeps its baseline off the left edge, so two cells seem joined
+// exactly when the left one reaches its right edge and the right one joins
+// towards it.
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
@@ -34,7 +37,7 @@ constexpr int kWidth = natter::screen::kGlyphWidth;
 constexpr int kHeight = natter::screen::kGlyphHeight;
 constexpr int kBaselineRow = natter::screen::kGlyphBaselineRow;
 constexpr int kScale = 8;            // supersampling per cell pixel and direction
-constexpr double kEmRows = 11.0;   // the em square's height in cell rows
+constexpr double kEmRows = 11.0;     // the em square's height in cell rows
 constexpr double kThreshold = 0.38;  // share of a pixel's area that makes it ink
 constexpr double kMarkArea = 2.5;    // parts smaller than this many pixels are marks
 
@@ -55,8 +58,7 @@ Joins JoinsOf(int c) {
   if (g.kind == GlyphKind::kLetter) {
     const auto* letter = natter::screen::LetterOf(static_cast<std::uint8_t>(c));
     if (letter != nullptr && letter->joining == natter::screen::Joining::kNone) j = {};
-    if (g.rows[2] == c && letter != nullptr &&
-        letter->joining != natter::screen::Joining::kNone)
+    if (g.rows[2] == c && letter != nullptr && letter->joining != natter::screen::Joining::kNone)
       j.right = true;
   }
   return j;
@@ -157,7 +159,8 @@ void Render(FT_Face face, char32_t cp, Cell& cell, std::vector<Mark>& marks) {
   }
   for (int id = 0; id < static_cast<int>(parts.size()); ++id)
     if (is_mark(id))
-      marks.push_back({parts[id].sx / parts[id].area / kScale, parts[id].sy / parts[id].area / kScale});
+      marks.push_back(
+          {parts[id].sx / parts[id].area / kScale, parts[id].sy / parts[id].area / kScale});
 }
 
 // Each mark takes a free pixel near its centre, preferring one that does
@@ -249,6 +252,9 @@ int main(int argc, char** argv) {
     if (j.left) ReachEdge(cell, true);
     if (j.right) ReachEdge(cell, false);
     PlaceMarks(cell, marks);
+    // A form that does not join its left neighbour must not seem to: its
+    // baseline keeps off the left edge (sad's bowl comes close).
+    if (!j.left) cell[kBaselineRow][0] = false;
   }
 
   FILE* out = std::fopen(out_path, "w");
@@ -295,7 +301,8 @@ int main(int argc, char** argv) {
     if (!Drawn(c)) continue;
     std::fprintf(stderr, "%02X U+%04X\n", c, static_cast<unsigned>(kGlyphCode[c].shown));
     for (int r = 0; r < kHeight; ++r) {
-      for (int col = 0; col < kWidth; ++col) std::fputc(cells[c - 0x80][r][col] ? '#' : '.', stderr);
+      for (int col = 0; col < kWidth; ++col)
+        std::fputc(cells[c - 0x80][r][col] ? '#' : '.', stderr);
       std::fputc('\n', stderr);
     }
   }
