@@ -82,6 +82,17 @@ TEST(FontSheetTest, WritesAPngOfTheFont) {
   rmdir(dir_template);
 }
 
+// The picture in the documentation is the font as it is now; after a change
+// of the font, run `natter-tools font-sheet docs/font-sheet.png`.
+TEST(FontSheetTest, DocumentedSheetIsTheCurrentFont) {
+  Image documented;
+  ASSERT_TRUE(ReadPng(std::string(NATTER_SOURCE_DIR) + "/docs/font-sheet.png", &documented));
+  const Image drawn = DrawFontSheet();
+  ASSERT_EQ(documented.width, drawn.width);
+  ASSERT_EQ(documented.height, drawn.height);
+  EXPECT_TRUE(documented.pixels == drawn.pixels);
+}
+
 TEST(FontSheetTest, UsageAndWriteErrorsExitWithTwo) {
   EXPECT_EQ(RunFontSheet({}), 2);
   EXPECT_EQ(RunFontSheet({"a.png", "b.png"}), 2);
