@@ -5,6 +5,7 @@
 #include "app/texts.h"
 #include "cmdline/command_line.h"
 #include "kb/topic_store.h"
+#include "screen/font.h"
 #include "screen/keyboard.h"
 #include "screen/persian_text.h"
 #include "screen/windows.h"
@@ -64,7 +65,7 @@ void RunNatter(screen::Platform& p, const std::vector<std::string>& args, Startu
   SetUpFile(p, Text(args[0]), BuiltinSetupTexts(), header.tail, store, &log_file_name);
 
   // The program's font, loaded again whatever the banner did.
-  p.Video().SetFontLoaded(true);
+  screen::LoadFont(p);
   screen::ShowHeader(p, header);
 
   const talk::ReplyTexts reply_texts = BuiltinReplyTexts();

@@ -72,11 +72,26 @@ struct Plain {
   }
 };
 
+// How a text is kept in src/app/texts.cc.
+enum class Kept { kPlain, kHeaderTail, kCredit };
+
 struct Named {
   std::string name;
   Text text;
   int fixed_length;  // -1 when the layout leaves it free
+  Kept kept = Kept::kPlain;
 };
+
+// The bytes texts.cc keeps for the glyph text `plain`.
+std::string KeptBytes(const std::string& plain, Kept kept) {
+  Text t(plain);
+  if (kept == Kept::kHeaderTail) {
+    for (std::size_t i = 0; i < t.size(); ++i) t[i] ^= kHeaderTailKey;
+  } else if (kept == Kept::kCredit) {
+    cmdline::Unscramble(t);  // its own inverse
+  }
+  return t.str();
+}
 
 std::vector<Named> AllTexts(const Plain& t) {
   std::vector<Named> all = {
@@ -87,7 +102,7 @@ std::vector<Named> AllTexts(const Plain& t) {
       {"HeaderLine1", t.header.line1, 23},
       {"HeaderLine2", t.header.line2, 75},
       {"HeaderLine3", t.header.line3, 51},
-      {"HeaderTail", t.header.tail, 14},
+      {"HeaderTail", t.header.tail, 14, Kept::kHeaderTail},
       {"LogTitle", t.log.LogTitle, 19},
       {"NameLabel", t.log.NameLabel, 10},
       {"DateLabel", t.log.DateLabel, 10},
@@ -106,12 +121,12 @@ std::vector<Named> AllTexts(const Plain& t) {
       {"RepeatReply", t.setup.repeat_reply, -1},
       {"DefaultReply", t.setup.default_reply, -1},
       {"FarewellReply", t.setup.farewell_reply, -1},
-      {"AuthorLine1", t.credits.author_line1.national, -1},
-      {"AuthorLine2", t.credits.author_line2.national, -1},
-      {"CreditLineA", t.credits.credit_line_a.national, -1},
-      {"CreditLineB", t.credits.credit_line_b.national, -1},
-      {"ExtraLine1", t.credits.extra_line1.national, -1},
-      {"ExtraLine2", t.credits.extra_line2.national, -1},
+      {"AuthorLine1", t.credits.author_line1.national, -1, Kept::kCredit},
+      {"AuthorLine2", t.credits.author_line2.national, -1, Kept::kCredit},
+      {"CreditLineA", t.credits.credit_line_a.national, -1, Kept::kCredit},
+      {"CreditLineB", t.credits.credit_line_b.national, -1, Kept::kCredit},
+      {"ExtraLine1", t.credits.extra_line1.national, -1, Kept::kCredit},
+      {"ExtraLine2", t.credits.extra_line2.national, -1, Kept::kCredit},
       {"UsageHeading", t.cmd.UsageHeading, -1},
       {"FileNotFound.right", t.cmd.FileNotFound.right, -1},
       {"FileNotFound.left", t.cmd.FileNotFound.left, -1},
@@ -198,8 +213,8 @@ TEST(TextsTest, EveryTextIsThePersianOfTheDocument) {
     const screen::GlyphLine converted = screen::LogicalToGlyph(row.source);
     EXPECT_TRUE(converted.unknown.empty()) << t.name << " holds a character without a glyph";
     EXPECT_EQ(t.text.str(), converted.glyphs)
-        << t.name << ": the stored bytes are not the Persian of docs/texts.md; its glyph bytes "
-        << "(before any scrambling) are " << HexArray(converted.glyphs);
+        << t.name << ": the stored bytes are not the Persian of docs/texts.md; keep "
+        << HexArray(KeptBytes(converted.glyphs, t.kept));
     EXPECT_EQ(row.cells, std::to_string(t.text.size())) << t.name << ": the Cells column";
     if (t.fixed_length >= 0) {
       EXPECT_EQ(t.text.size(), static_cast<std::size_t>(t.fixed_length)) << t.name;

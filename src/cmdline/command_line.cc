@@ -2,6 +2,7 @@
 
 
 #include "cmdline/strings.h"
+#include "screen/font.h"
 #include "screen/keyboard.h"
 
 namespace natter::cmdline {
@@ -57,7 +58,7 @@ CommandLine::CommandLine(screen::Platform& p, const std::vector<std::string>& ar
   Count = 0;
   ReadBannerSwitches(args, settings_);
   // The national texts are drawn in the program's own letters.
-  if (settings_.national_text) p_.Video().SetFontLoaded(true);
+  if (settings_.national_text) screen::LoadFont(p_);
   ProgName = prog_name;
   DrawBanner(p_, settings_, credits, national_title, english_title);
 }

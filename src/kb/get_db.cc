@@ -76,9 +76,15 @@ class Progress {
 
 }  // namespace
 
-Text TopicKeyword(const Text& text) {
-  Text keyword = text;
-  DeleteChars(keyword, ' ');
+Text TopicKeyword(const Text& text) { return TopicKeyword(std::span(text.data(), text.size())); }
+
+Text TopicKeyword(std::span<const std::uint8_t> bytes) {
+  // The spaces are left out while copying: the same as DeleteChars on the
+  // copy, one pass fewer on every topic line.
+  Text keyword;
+  for (std::uint8_t b : bytes) {
+    if (b != ' ') keyword.Append(b);
+  }
   NormalizeWord(keyword);
   return keyword;
 }
@@ -110,7 +116,7 @@ void GetDB(screen::Platform& p, const Text& file_name, TopicStore& store) {
     }
     if (!line.text_empty()) {
       switch (KindOfMarker(line.marker)) {
-        case MarkerKind::kTopic: current = store.InsertTopic(TopicKeyword(line.text())); break;
+        case MarkerKind::kTopic: current = store.InsertTopic(TopicKeyword(line.bytes)); break;
         // The rules admit ":" only once this file opened a topic.
         case MarkerKind::kReply: store.AppendResponce(line.bytes, current); break;
         case MarkerKind::kDefault: store.AppendResponce(line.bytes, Pool::kDefault); break;

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <functional>
 #include <fstream>
@@ -148,6 +151,52 @@ TEST(ConversationLogTest, AppendKeepsTheOldLogAndNoappendStartsAfresh) {
   std::stringstream got;
   got << in.rdbuf();
   EXPECT_EQ(got.str(), Line("first"));
+  std::remove(path.c_str());
+}
+
+TEST(ConversationLogTest, TwoRunsAppendingToOneLogNeverMixTheirLines) {
+  const std::string path = ::testing::TempDir() + "natter_log_shared.log";
+  std::remove(path.c_str());
+  constexpr int kLines = 400;
+  pid_t children[2];
+  for (int c = 0; c < 2; ++c) {
+    children[c] = fork();
+    ASSERT_GE(children[c], 0);
+    if (children[c] == 0) {
+      screen::MemoryPlatform p;
+      const LogTexts texts = FixtureTexts();
+      ConversationLog log(p, texts);
+      log.OpenLog(Text(path), true);
+      const std::string text(60, c == 0 ? 'a' : 'b');
+      for (int i = 0; i < kLines; ++i) log.LogLine(Text(text));
+      log.CloseLog();
+      _exit(0);
+    }
+  }
+  for (pid_t child : children) {
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream got;
+  got << in.rdbuf();
+  const std::string all = got.str();
+  ASSERT_EQ(all.size(), 2u * kLines * 79);
+  int a = 0, b = 0;
+  for (std::size_t at = 0; at < all.size(); at += 79) {
+    const std::string line = all.substr(at, 79);
+    if (line == Line(std::string(60, 'a'))) {
+      ++a;
+    } else if (line == Line(std::string(60, 'b'))) {
+      ++b;
+    } else {
+      ADD_FAILURE() << "a mixed line at byte " << at << ": " << line;
+      break;
+    }
+  }
+  EXPECT_EQ(a, kLines);
+  EXPECT_EQ(b, kLines);
   std::remove(path.c_str());
 }
 

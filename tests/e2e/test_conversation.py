@@ -165,6 +165,18 @@ class ConversationTest(unittest.TestCase):
             self.assertEqual(mask(c.log(), want), want)
             s.assert_terminal_restored()
 
+    def test_a_full_disk_ends_with_exit_code_4(self):
+        with natter_tmux.Session() as s:
+            Conversation(s)
+            with open(s.path("full.set"), "wb") as f:
+                f.write(b"<talk.kb\r\n>/dev/full\r\n")
+            s.run_natter("full.set")
+            s.wait_for("┌")
+            s.keys("Enter")
+            self.assertEqual(s.exit_status(), 4)
+            s.wait_for("Cant open to log file : /dev/full")
+            s.assert_terminal_restored()
+
 
 class HelpTest(unittest.TestCase):
     def test_help_shows_the_usage_and_exits_0(self):
