@@ -33,6 +33,30 @@ Text PersonNameFromArgument(const std::string& arg) {
 
 }  // namespace
 
+void SetUpAndTalk(screen::Platform& p, const std::vector<std::string>& args,
+                  const Text& log_when_none) {
+  talk::TalkSettings talk_settings{kPersonName, true};
+  if (args.size() >= 2) talk_settings.PersonName = PersonNameFromArgument(args[1]);
+  if (args.size() >= 3 && args[2] == kNoAppend) talk_settings.AppendLog = false;
+
+  // The store lives for the whole run.
+  kb::TopicStore store(p);
+  screen::HeaderTexts header = StoredHeaderTexts();
+  Text log_file_name;
+  SetUpFile(p, Text(args[0]), BuiltinSetupTexts(), header.tail, store, &log_file_name);
+  if (log_file_name.empty()) log_file_name = log_when_none;
+
+  // The program's font, loaded again whatever the banner did.
+  screen::LoadFont(p);
+  screen::ShowHeader(p, header);
+
+  const talk::ReplyTexts reply_texts = BuiltinReplyTexts();
+  const talk::LogTexts log_texts = BuiltinLogTexts();
+  talk::ReplySelector selector(p, store, reply_texts);
+  talk::StartTalk(p, selector, store, log_texts, talk_settings, kGreeting, kFarewellWord,
+                  log_file_name);
+}
+
 void RunNatter(screen::Platform& p, const std::vector<std::string>& args, StartupTexts texts) {
   // The banner library's start-up: its credit texts are kept scrambled.
   cmdline::UnscrambleCredits(texts.credits);
@@ -54,25 +78,7 @@ void RunNatter(screen::Platform& p, const std::vector<std::string>& args, Startu
 
   screen::WaitKey(p, kBannerPauseSteps);
 
-  talk::TalkSettings talk_settings{kPersonName, true};
-  if (args.size() >= 2) talk_settings.PersonName = PersonNameFromArgument(args[1]);
-  if (args.size() >= 3 && args[2] == kNoAppend) talk_settings.AppendLog = false;
-
-  // The store lives for the whole run; this function never returns.
-  kb::TopicStore store(p);
-  screen::HeaderTexts header = StoredHeaderTexts();
-  Text log_file_name;
-  SetUpFile(p, Text(args[0]), BuiltinSetupTexts(), header.tail, store, &log_file_name);
-
-  // The program's font, loaded again whatever the banner did.
-  screen::LoadFont(p);
-  screen::ShowHeader(p, header);
-
-  const talk::ReplyTexts reply_texts = BuiltinReplyTexts();
-  const talk::LogTexts log_texts = BuiltinLogTexts();
-  talk::ReplySelector selector(p, store, reply_texts);
-  talk::StartTalk(p, selector, store, log_texts, talk_settings, kGreeting, kFarewellWord,
-                  log_file_name);
+  SetUpAndTalk(p, args);
   p.Exit(kExitOk);
 }
 

@@ -3,23 +3,19 @@
 // UTF-8 in reading order, with the same log file written.
 //
 // It runs the program's own set-up and conversation, the steps of natter's
-// start-up after the banner's pause (settings from the command line,
-// SetUpFile, ShowHeader, StartTalk with the built-in texts), on a
-// ChatPlatform, so the replies, the random draws and the log are the
-// terminal program's own; only the keyboard and the screen differ. The lines it prints are the program lines
-// of the conversation log as they are written (see ChatPlatform).
+// start-up after the banner's pause (app::SetUpAndTalk), on a ChatPlatform,
+// so the replies, the random draws and the log are the terminal program's
+// own; only the keyboard and the screen differ. The lines it prints are the
+// program lines of the conversation log as they are written (see
+// ChatPlatform).
 #include <cstdio>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "app/setup_file.h"
-#include "app/texts.h"
-#include "kb/topic_store.h"
+#include "app/main_sequence.h"
 #include "screen/persian_text.h"
-#include "screen/windows.h"
 #include "talk/conversation_log.h"
-#include "talk/start_talk.h"
 #include "tools/chat_platform.h"
 #include "tools/cli.h"
 #include "tools/subcommand.h"
@@ -42,8 +38,6 @@ constexpr char kUsage[] =
 
 // The log's header lines, before the conversation's first line.
 constexpr int kHeaderLines = 5;
-// The person's name keeps at most this many characters.
-constexpr std::size_t kPersonNameMax = 30;
 
 // Turns the log's lines into the conversation's output: after the header,
 // every line the program said (ending in " :"), right-aligned padding and
@@ -80,16 +74,6 @@ class ConversationPrinter {
   bool ended_ = false;
 };
 
-// The person's name as natter takes it from its command line: an ASCII name
-// as it is, any other as typed Persian, in the glyph code; at most 30.
-Text PersonName(const std::string& arg) {
-  bool ascii = true;
-  for (unsigned char c : arg) ascii = ascii && c < 0x80;
-  Text name(ascii ? arg : screen::LogicalToGlyph(arg).glyphs);
-  name.Cut(kPersonNameMax);
-  return name;
-}
-
 int Run(int argc, char** argv) {
   std::vector<std::string> args;
   for (int i = 1; i < argc; ++i) {
@@ -113,25 +97,9 @@ int Run(int argc, char** argv) {
   ConversationPrinter printer;
   p.WatchOutput([&printer](std::string_view line) { printer.Line(line); });
 
-  talk::TalkSettings settings;
-  settings.PersonName = app::kPersonName;
-  if (args.size() >= 2) settings.PersonName = PersonName(args[1]);
-  if (args.size() >= 3 && args[2] == "NOAPPEND") settings.AppendLog = false;
-
-  kb::TopicStore store(p);
-  screen::HeaderTexts header = app::StoredHeaderTexts();
-  Text log_file_name;
-  app::SetUpFile(p, Text(args[0]), app::BuiltinSetupTexts(), header.tail, store, &log_file_name);
-  screen::ShowHeader(p, header);
-
-  const talk::ReplyTexts reply_texts = app::BuiltinReplyTexts();
-  const talk::LogTexts log_texts = app::BuiltinLogTexts();
-  talk::ReplySelector selector(p, store, reply_texts);
   // Without a log file the conversation is watched through a log that is
   // no file; the conversation itself does not depend on the log.
-  const Text watched_log = log_file_name.empty() ? Text(ChatPlatform::kWatchOnlyLog) : log_file_name;
-  talk::StartTalk(p, selector, store, log_texts, settings, app::kGreeting, app::kFarewellWord,
-                  watched_log);
+  app::SetUpAndTalk(p, args, Text(ChatPlatform::kWatchOnlyLog));
   p.Exit(0);
 }
 
