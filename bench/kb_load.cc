@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "kb/get_db.h"
+#include "kb/marked_line_reader.h"
 #include "kb/topic_store.h"
 #include "screen/files.h"
 #include "screen/memory_platform.h"
@@ -130,6 +131,21 @@ void BM_PlainRead(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * f.file_bytes));
 }
 
+// The shared line reader alone: the part of a load that only reads.
+void BM_ReadMarkedLines(benchmark::State& state) {
+  const FileFacts& f = Facts(static_cast<std::size_t>(state.range(0)), state.range(1) != 0);
+  for (auto _ : state) {
+    int error = 0;
+    auto file = natter::screen::OpenPosixInput(f.path, &error);
+    kb::MarkedLineReader reader(*file, kb::kMaxKbText);
+    kb::MarkedLine line;
+    std::size_t bytes = 0;
+    while (reader.Next(&line)) bytes += line.bytes.size();
+    benchmark::DoNotOptimize(bytes);
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * f.file_bytes));
+}
+
 void BM_Load(benchmark::State& state) {
   const FileFacts& f = Facts(static_cast<std::size_t>(state.range(0)), state.range(1) != 0);
   double store_bytes = 0;
@@ -157,6 +173,7 @@ void Sizes(benchmark::internal::Benchmark* b) {
   b->ArgNames({"topics", "sorted"})->Unit(benchmark::kMillisecond)->UseRealTime();
 }
 BENCHMARK(BM_PlainRead)->Apply(Sizes);
+BENCHMARK(BM_ReadMarkedLines)->Apply(Sizes);
 BENCHMARK(BM_Load)->Apply(Sizes);
 
 // Keeps every run's time and counters for the summary.
@@ -169,9 +186,11 @@ class Recorder : public benchmark::ConsoleReporter {
   std::map<std::string, Result> results;
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& r : runs) {
+      // With repetitions, the median stands for the benchmark.
+      if (r.run_type == Run::RT_Aggregate && r.aggregate_name != "median") continue;
       auto it = r.counters.find("mem_ratio");
-      results[r.benchmark_name()] = {r.GetAdjustedRealTime(),
-                                     it == r.counters.end() ? 0.0 : double(it->second)};
+      results[r.run_name.str()] = {r.GetAdjustedRealTime(),
+                                   it == r.counters.end() ? 0.0 : double(it->second)};
     }
     ConsoleReporter::ReportRuns(runs);
   }
@@ -183,8 +202,8 @@ std::string Name(const char* bench, long topics, int sorted) {
 }
 
 void Summary(const Recorder& rec) {
-  std::printf("\n| topics | load/read random | load/read sorted | sorted/random | memory/limit |\n");
-  std::printf("|---:|---:|---:|---:|---:|\n");
+  std::printf("\n| topics | load/read random | load/read sorted | sorted/random | memory/limit | lines/read |\n");
+  std::printf("|---:|---:|---:|---:|---:|---:|\n");
   for (long topics : {1000L, 100000L, 1000000L}) {
     auto get = [&](const char* b, int s) {
       auto it = rec.results.find(Name(b, topics, s));
@@ -192,12 +211,14 @@ void Summary(const Recorder& rec) {
     };
     const auto read_r = get("BM_PlainRead", 0), read_s = get("BM_PlainRead", 1);
     const auto load_r = get("BM_Load", 0), load_s = get("BM_Load", 1);
+    const auto lines_r = get("BM_ReadMarkedLines", 0);
     if (read_r.ms == 0 || read_s.ms == 0 || load_r.ms == 0 || load_s.ms == 0) continue;
-    std::printf("| %ld | %.2f | %.2f | %.2f | %.2f |\n", topics, load_r.ms / read_r.ms,
+    std::printf("| %ld | %.2f | %.2f | %.2f | %.2f | %.2f |\n", topics, load_r.ms / read_r.ms,
                 load_s.ms / read_s.ms, load_s.ms / load_r.ms,
-                std::max(load_r.mem_ratio, load_s.mem_ratio));
+                std::max(load_r.mem_ratio, load_s.mem_ratio), lines_r.ms / read_r.ms);
   }
-  std::printf("\nTargets: load/read <= 3, sorted/random <= 1.5, memory/limit <= 1.\n");
+  std::printf("\nTargets: load/read <= 3, sorted/random <= 1.5, memory/limit <= 1.\n"
+              "lines/read: the marked-line reader alone against the plain read (random order).\n");
 }
 
 }  // namespace

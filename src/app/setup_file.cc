@@ -28,11 +28,11 @@ void SetUpFile(screen::Platform& p, const Text& setup_name, const SetupTexts& bu
   kb::MarkedLine line;
   while (reader.Next(&line)) {
     if (!line.empty_line && line.marker == '<') {
-      kb::GetDB(p, line.text, store);
+      kb::GetDB(p, line.text(), store);
     } else if (!line.empty_line && line.marker == '>') {
-      if (log_file_name != nullptr) *log_file_name = line.text;
+      if (log_file_name != nullptr) *log_file_name = line.text();
     } else {
-      p.Con().WriteLn(line.text);
+      p.Con().WriteLn(line.text());
     }
   }
   if (reader.failed()) FatalExit(p, cannot_open);

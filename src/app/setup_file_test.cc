@@ -49,7 +49,8 @@ TEST_F(SetUpFileTest, WithoutKnowledgeBasesTheStoreStillWorks) {
 // Pools and the farewell topic that a knowledge base filled get nothing.
 TEST_F(SetUpFileTest, BuiltInsOnlyWhereNothingWasLoaded) {
   p_.AddFile("a.kb", "!one\r\n>BYE\r\n:see you\r\n");
-  p_.AddFile("b.kb", "?two\r\n>B Y E\r\n:bye again\r\n");
+  // In a variant form (lower case, spaces) it still is the farewell topic.
+  p_.AddFile("b.kb", "?two\r\n>b Y e\r\n:bye again\r\n");
   ASSERT_EQ(Run("<a.kb\r\n<b.kb\r\n"), -1);
   EXPECT_EQ(Texts(store_.SingleWordReplies()), Strings{"one"});
   EXPECT_EQ(Texts(store_.RepeatReplies()), Strings{"repeat"});

@@ -21,8 +21,9 @@ class Arena {
   Arena(const Arena&) = delete;
   Arena& operator=(const Arena&) = delete;
 
-  // A block of `n` bytes aligned to `align` (a power of two). Never null:
-  // when the system itself has no memory left, the program aborts.
+  // A block of `n` bytes aligned to `align` (a power of two, at most 16).
+  // Never null: when the system itself has no memory left, std::bad_alloc
+  // ends the program.
   void* Allocate(std::size_t n, std::size_t align);
   // Bytes taken from the system so far (whole chunks).
   std::size_t ReservedBytes() const { return reserved_; }
@@ -30,7 +31,10 @@ class Arena {
  private:
   void NewChunk(std::size_t at_least);
 
-  std::vector<std::unique_ptr<std::uint8_t[]>> chunks_;
+  struct FreeChunk {
+    void operator()(std::uint8_t* chunk) const;
+  };
+  std::vector<std::unique_ptr<std::uint8_t, FreeChunk>> chunks_;
   std::uint8_t* next_ = nullptr;
   std::uint8_t* end_ = nullptr;
   std::size_t reserved_ = 0;

@@ -4,7 +4,8 @@
 // Files added by name are served from memory, read back in pieces of a
 // chosen size so that tests cross the reader's buffer boundaries; a name can
 // be made to fail at open (permission denied) or in the middle of reading.
-// Every other name goes to the real file system.
+// Every other name goes to the real file system, unless the platform is
+// memory-only (the fuzz targets), where it is not found.
 #pragma once
 
 #include <cerrno>
@@ -27,6 +28,7 @@ class FilePlatform : public screen::MemoryPlatform {
   }
   void DenyOpen(const std::string& name) { denied_[name] = true; }
   void SetReadPiece(std::size_t n) { piece_ = n; }
+  void SetMemoryOnly(bool only) { memory_only_ = only; }
   int opens() const { return opens_; }
 
   std::unique_ptr<screen::InputFile> OpenInput(const std::string& path, int* error) override {
@@ -36,7 +38,11 @@ class FilePlatform : public screen::MemoryPlatform {
       return nullptr;
     }
     auto it = files_.find(path);
-    if (it == files_.end()) return MemoryPlatform::OpenInput(path, error);
+    if (it == files_.end()) {
+      if (!memory_only_) return MemoryPlatform::OpenInput(path, error);
+      if (error != nullptr) *error = ENOENT;
+      return nullptr;
+    }
     return std::make_unique<MemoryFile>(it->second.bytes, it->second.fail_at, piece_);
   }
 
@@ -80,6 +86,7 @@ class FilePlatform : public screen::MemoryPlatform {
   std::map<std::string, Entry> files_;
   std::map<std::string, bool> denied_;
   std::size_t piece_ = std::size_t{1} << 16;
+  bool memory_only_ = false;
   int opens_ = 0;
 };
 

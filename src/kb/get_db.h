@@ -7,6 +7,9 @@
 // the budget is written into the cells after it, in place, after every line.
 #pragma once
 
+#include <cstdint>
+#include <span>
+
 #include "cmdline/text.h"
 #include "kb/topic_store.h"
 #include "screen/platform.h"
@@ -32,5 +35,6 @@ void GetDB(screen::Platform& p, const Text& file_name, TopicStore& store);
 // The keyword that a topic line's text stands for: every space removed, then
 // normalised.
 Text TopicKeyword(const Text& text);
+Text TopicKeyword(std::span<const std::uint8_t> bytes);
 
 }  // namespace natter::kb

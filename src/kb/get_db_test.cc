@@ -8,6 +8,8 @@
 
 #include "kb/file_platform_testing.h"
 #include "kb/marker_rules.h"
+#include "kb/normalize.h"
+#include "screen/glyph_code.h"
 
 namespace natter::kb {
 namespace {
@@ -168,6 +170,27 @@ TEST(GetDBTest, KeywordsLoseTheirSpacesRepliesStayAsRead) {
   EXPECT_EQ(Texts(store.FindTopic(Text())->Responces), Strings{"blank"});
 }
 
+// Keywords are stored in their normal form, so variant codes of the same
+// letters and lower-case ASCII meet in one topic.
+TEST(GetDBTest, KeywordsAreNormalised) {
+  std::uint8_t variant = 0;
+  for (int c = 0x80; c < 0x100 && variant == 0; ++c) {
+    if (screen::NormTable[c] != c) variant = static_cast<std::uint8_t>(c);
+  }
+  ASSERT_NE(variant, 0);
+  const std::uint8_t normal = screen::NormTable[variant];
+  FilePlatform p;
+  p.AddFile("n.kb", std::string(">ab") + char(variant) + "\r\n:one\r\n>AB" + char(normal) +
+                        "\r\n:two\r\n");
+  TopicStore store(p);
+  GetDB(p, "n.kb", store);
+  EXPECT_EQ(store.TopicCount(), 1u);
+  Text key("AB");
+  key.Append(normal);
+  ASSERT_NE(store.FindTopic(key), nullptr);
+  EXPECT_EQ(Texts(store.FindTopic(key)->Responces), (Strings{"one", "two"}));
+}
+
 // Files saved with Unix or old Mac line ends load like DOS ones, and line
 // numbers count the lines an editor shows.
 TEST(GetDBTest, AnyLineEndEndsALine) {
@@ -232,7 +255,8 @@ TEST(GetDBTest, OddFilesLoadSafely) {
 TEST(GetDBTest, FilesThatCannotBeRead) {
   const std::filesystem::path dir = std::filesystem::temp_directory_path() / "natter_get_db_dir";
   std::filesystem::create_directories(dir);
-  for (const std::string name : {"no-such-file.kb", "", dir.string().c_str(), "locked.kb", "broken.kb"}) {
+  const std::string names[] = {"no-such-file.kb", "", dir.string(), "locked.kb", "broken.kb"};
+  for (const std::string& name : names) {
     FilePlatform q;
     q.DenyOpen("locked.kb");
     q.AddFailingFile("broken.kb", ">A\r\n:b\r\n:c\r\n", 5);

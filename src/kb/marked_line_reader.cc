@@ -71,39 +71,56 @@ bool MarkedLineReader::Next(MarkedLine* line) {
   line->marker = marker;
   line->full_length = 0;
   line->empty_line = marker == kCarriageReturn || marker == kLineFeed;
+  line->bytes = {};
 
-  std::uint8_t kept[Text::kMax];
-  std::size_t kept_len = 0;
   std::uint8_t stop = marker;
   if (!line->empty_line) {
+    // The text is seen in place while it lies in one buffer-full; a text
+    // that runs across refills is gathered in scratch_.
+    bool gathered = false;
+    std::size_t kept = 0;
     for (;;) {
       if (!Fill()) {
         if (failed()) return false;
-        line->text = Text::FromBytes(kept, kept_len);
         line->end = LineEnd::kEndOfData;
         return true;
       }
       const std::uint8_t* at = buffer_.get() + pos_;
       const std::size_t avail = len_ - pos_;
       const std::size_t run = FindStop(at, avail);
-      const std::size_t take = std::min(run, max_text_ - kept_len);
-      std::memcpy(kept + kept_len, at, take);
-      kept_len += take;
+      const std::size_t take = std::min(run, max_text_ - kept);
+      if (!gathered && run < avail) {
+        line->bytes = {at, take};
+      } else {
+        if (!gathered) gathered = true;
+        std::memcpy(scratch_ + kept, at, take);
+        kept += take;
+        line->bytes = {scratch_, kept};
+      }
       line->full_length += run;
       pos_ += run;
       if (run < avail) break;
     }
     stop = buffer_[pos_++];
   }
-  line->text = Text::FromBytes(kept, kept_len);
 
   if (stop == kCtrlZ) {
     ended_ = true;
     len_ = pos_;
     line->end = LineEnd::kCtrlZ;
-  } else if (stop == kLineFeed) {
+    return true;
+  }
+  if (stop == kLineFeed) {
     line->end = LineEnd::kLf;
-  } else if (Fill() && buffer_[pos_] == kLineFeed) {
+    return true;
+  }
+  // Looking for a line feed after the carriage return may refill the
+  // buffer, which holds the text: keep a copy first.
+  if (pos_ == len_ && !line->bytes.empty() && line->bytes.data() != scratch_) {
+    std::memcpy(scratch_, line->bytes.data(), line->bytes.size());
+    line->bytes = {scratch_, line->bytes.size()};
+  }
+  if (Fill() && buffer_[pos_] == kLineFeed) {
     ++pos_;
     line->end = LineEnd::kCrLf;
   } else {

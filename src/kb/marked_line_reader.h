@@ -19,6 +19,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <span>
 
 #include "cmdline/text.h"
 #include "screen/files.h"
@@ -43,9 +44,14 @@ struct MarkedLine {
   // The line's first byte; for an empty line the line end byte (0Dh or 0Ah).
   std::uint8_t marker = 0;
   bool empty_line = false;   // the line had nothing before its line end
-  Text text;                 // the bytes after the marker, cut to max_text
+  // The bytes after the marker, cut to max_text. They stay valid until the
+  // reader reads the next line.
+  std::span<const std::uint8_t> bytes;
   std::size_t full_length = 0;  // how many bytes followed the marker, uncut
   LineEnd end = LineEnd::kEndOfData;
+
+  Text text() const { return Text::FromBytes(bytes.data(), bytes.size()); }
+  bool text_empty() const { return bytes.empty(); }
 };
 
 class MarkedLineReader {
@@ -70,6 +76,8 @@ class MarkedLineReader {
   screen::InputFile& file_;
   std::size_t max_text_;
   std::unique_ptr<std::uint8_t[]> buffer_;
+  // A text that does not lie whole in the buffer is gathered here.
+  std::uint8_t scratch_[Text::kMax];
   std::size_t pos_ = 0;
   std::size_t len_ = 0;
   std::uint64_t number_ = 0;

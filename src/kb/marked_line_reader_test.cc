@@ -36,7 +36,7 @@ std::vector<Seen> ReadAll(const std::string& bytes, std::size_t max_text, std::s
   MarkedLine line;
   while (reader.Next(&line)) {
     EXPECT_EQ(line.number, seen.size() + 1);
-    seen.push_back({line.marker, line.text.str(), line.end});
+    seen.push_back({line.marker, line.text().str(), line.end});
   }
   if (failed != nullptr) *failed = reader.failed();
   return seen;
@@ -123,7 +123,7 @@ TEST(MarkedLineReaderTest, ReportsAReadFailure) {
   MarkedLineReader reader(*file, 255);
   MarkedLine line;
   ASSERT_TRUE(reader.Next(&line));
-  EXPECT_EQ(line.text, Text("a"));
+  EXPECT_EQ(line.text(), Text("a"));
   EXPECT_FALSE(reader.Next(&line));  // ":b" was cut off by the failure
   EXPECT_TRUE(reader.failed());
   EXPECT_EQ(reader.error(), EIO);

@@ -7,11 +7,6 @@ namespace {
 
 constexpr std::size_t kFirstSlots = 64;
 
-bool SameKeyword(const TopicNode* node, const Text& keyword, std::uint32_t hash) {
-  return node->KeyHash == hash && node->Keyword.size() == keyword.size() &&
-         std::memcmp(node->Keyword.data(), keyword.data(), keyword.size()) == 0;
-}
-
 }  // namespace
 
 std::uint32_t TopicIndex::Hash(const std::uint8_t* bytes, std::size_t n) {
@@ -28,40 +23,37 @@ std::uint32_t TopicIndex::Hash(const std::uint8_t* bytes, std::size_t n) {
   return h;
 }
 
-TopicNode* TopicIndex::Find(const Text& keyword, std::uint32_t hash) const {
-  if (slots_.empty()) return nullptr;
+std::size_t TopicIndex::Probe(const Text& keyword, std::uint32_t hash) const {
   const std::size_t mask = slots_.size() - 1;
   for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
-    TopicNode* node = slots_[i];
-    if (node == nullptr) return nullptr;
-    if (SameKeyword(node, keyword, hash)) return node;
+    const Slot& slot = slots_[i];
+    if (slot.node == nullptr) return i;
+    if (slot.hash == hash && slot.node->Keyword.size() == keyword.size() &&
+        std::memcmp(slot.node->Keyword.data(), keyword.data(), keyword.size()) == 0) {
+      return i;
+    }
   }
 }
 
-void TopicIndex::Add(TopicNode* node) {
-  if (4 * (count_ + 1) > 3 * slots_.size()) Grow();
-  const std::size_t mask = slots_.size() - 1;
-  std::size_t i = node->KeyHash & mask;
-  while (slots_[i] != nullptr) i = (i + 1) & mask;
-  slots_[i] = node;
-  ++count_;
+TopicNode* TopicIndex::Find(const Text& keyword, std::uint32_t hash) const {
+  if (slots_.empty()) return nullptr;
+  return slots_[Probe(keyword, hash)].node;
 }
 
 void TopicIndex::Clear() {
-  slots_.clear();
-  slots_.shrink_to_fit();
+  slots_ = {};
   count_ = 0;
 }
 
 void TopicIndex::Grow() {
-  std::vector<TopicNode*> old = std::move(slots_);
-  slots_.assign(old.empty() ? kFirstSlots : 2 * old.size(), nullptr);
+  std::vector<Slot> old = std::move(slots_);
+  slots_.assign(old.empty() ? kFirstSlots : 2 * old.size(), Slot{});
   const std::size_t mask = slots_.size() - 1;
-  for (TopicNode* node : old) {
-    if (node == nullptr) continue;
-    std::size_t i = node->KeyHash & mask;
-    while (slots_[i] != nullptr) i = (i + 1) & mask;
-    slots_[i] = node;
+  for (const Slot& s : old) {
+    if (s.node == nullptr) continue;
+    std::size_t i = s.hash & mask;
+    while (slots_[i].node != nullptr) i = (i + 1) & mask;
+    slots_[i] = s;
   }
 }
 

@@ -27,19 +27,37 @@ class TopicIndex {
 
   // The topic whose keyword equals `keyword` (of hash `hash`), or null.
   TopicNode* Find(const Text& keyword, std::uint32_t hash) const;
-  // Adds `node`. REQUIRES: no topic with node->Keyword is present, and
-  // node->KeyHash is Hash() of it.
-  void Add(TopicNode* node);
+  // The topic with `keyword`; when there is none, the node that `make()`
+  // returns is added (its KeyHash must be `hash`) and returned.
+  template <typename Make>
+  TopicNode* FindOrAdd(const Text& keyword, std::uint32_t hash, Make make) {
+    if (4 * (count_ + 1) > 3 * slots_.size()) Grow();
+    Slot& slot = slots_[Probe(keyword, hash)];
+    if (slot.node == nullptr) {
+      slot.node = make();
+      slot.hash = hash;
+      ++count_;
+    }
+    return slot.node;
+  }
   // Forgets every topic (the nodes themselves stay where they are).
   void Clear();
 
   std::size_t size() const { return count_; }
-  std::size_t MemoryBytes() const { return slots_.capacity() * sizeof(TopicNode*); }
+  std::size_t MemoryBytes() const { return slots_.capacity() * sizeof(Slot); }
 
  private:
+  struct Slot {
+    TopicNode* node = nullptr;  // null: a free slot
+    std::uint32_t hash = 0;
+  };
+  // The slot holding `keyword`, or the free slot where it would go.
+  // REQUIRES: the table has a free slot.
+  std::size_t Probe(const Text& keyword, std::uint32_t hash) const;
   void Grow();
 
-  std::vector<TopicNode*> slots_;  // size is zero or a power of two
+  std::vector<Slot> slots_;  // size is zero or a power of two
+
   std::size_t count_ = 0;
 };
 

@@ -9,26 +9,26 @@ namespace natter::kb {
 
 TopicNode* TopicStore::InsertTopic(const Text& keyword) {
   const std::uint32_t hash = TopicIndex::Hash(keyword.data(), keyword.size());
-  if (TopicNode* found = topics_.Find(keyword, hash)) return found;
-  if (!p_.Memory().Take(sizeof(TopicNode))) {
-    app::StringOperationError(p_, "NewTopic: not enough memory");
-  }
-  auto* node = new (arena_.Allocate(sizeof(TopicNode), alignof(TopicNode))) TopicNode();
-  node->Keyword = StrStore(keyword);
-  node->KeyHash = hash;
-  topics_.Add(node);
-  return node;
+  return topics_.FindOrAdd(keyword, hash, [&] {
+    if (!p_.Memory().Take(sizeof(TopicNode))) {
+      app::StringOperationError(p_, "NewTopic: not enough memory");
+    }
+    auto* node = new (arena_.Allocate(sizeof(TopicNode), alignof(TopicNode))) TopicNode();
+    node->Keyword = StrStore(Bytes(keyword));
+    node->KeyHash = hash;
+    return node;
+  });
 }
 
 TopicNode* TopicStore::FindTopic(const Text& keyword) const {
   return topics_.Find(keyword, TopicIndex::Hash(keyword.data(), keyword.size()));
 }
 
-ResponceNode* TopicStore::AppendResponce(const Text& text, TopicNode* topic) {
+ResponceNode* TopicStore::AppendResponce(std::span<const std::uint8_t> text, TopicNode* topic) {
   return NewResponce(text, topic->Responces, topic->LastResponce);
 }
 
-ResponceNode* TopicStore::AppendResponce(const Text& text, Pool pool) {
+ResponceNode* TopicStore::AppendResponce(std::span<const std::uint8_t> text, Pool pool) {
   ResponceList& list = pools_[Index(pool)];
   return NewResponce(text, list.head, list.last);
 }
@@ -38,7 +38,8 @@ void TopicStore::ClearHeads() {
   for (ResponceList& list : pools_) list = ResponceList{};
 }
 
-StoredText TopicStore::StrStore(const Text& text) {
+StoredText TopicStore::StrStore(std::span<const std::uint8_t> text) {
+  if (text.size() > Text::kMax) text = text.first(Text::kMax);
   const std::size_t n = text.size() + 1;
   if (!p_.Memory().Take(n)) app::StringOperationError(p_, "StrGetMem: Not enough memory");
   auto* block = static_cast<std::uint8_t*>(arena_.Allocate(n, 1));
@@ -47,7 +48,7 @@ StoredText TopicStore::StrStore(const Text& text) {
   return StoredText(block);
 }
 
-ResponceNode* TopicStore::NewResponce(const Text& text, ResponceNode*& head,
+ResponceNode* TopicStore::NewResponce(std::span<const std::uint8_t> text, ResponceNode*& head,
                                       ResponceNode*& last) {
   if (!p_.Memory().Take(sizeof(ResponceNode))) {
     app::StringOperationError(p_, "NewResponce: not enough memory");

@@ -15,6 +15,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <span>
 
 #include "cmdline/text.h"
 #include "kb/arena.h"
@@ -44,8 +46,15 @@ class TopicStore {
 
   // Appends `text`, stored unchanged, at the end of the topic's replies or of
   // a pool; the node is counted before its text. Returns the new node.
-  ResponceNode* AppendResponce(const Text& text, TopicNode* topic);
-  ResponceNode* AppendResponce(const Text& text, Pool pool);
+  ResponceNode* AppendResponce(const Text& text, TopicNode* topic) {
+    return AppendResponce(Bytes(text), topic);
+  }
+  ResponceNode* AppendResponce(const Text& text, Pool pool) {
+    return AppendResponce(Bytes(text), pool);
+  }
+  // The same for a text given as its bytes. REQUIRES: at most 255 bytes.
+  ResponceNode* AppendResponce(std::span<const std::uint8_t> text, TopicNode* topic);
+  ResponceNode* AppendResponce(std::span<const std::uint8_t> text, Pool pool);
 
   // First nodes of the pools (null while a pool is empty).
   ResponceNode* DefaultReplies() const { return pools_[Index(Pool::kDefault)].head; }
@@ -65,8 +74,10 @@ class TopicStore {
 
  private:
   static constexpr std::size_t Index(Pool pool) { return static_cast<std::size_t>(pool); }
-  StoredText StrStore(const Text& text);
-  ResponceNode* NewResponce(const Text& text, ResponceNode*& head, ResponceNode*& last);
+  static std::span<const std::uint8_t> Bytes(const Text& t) { return {t.data(), t.size()}; }
+  StoredText StrStore(std::span<const std::uint8_t> text);
+  ResponceNode* NewResponce(std::span<const std::uint8_t> text, ResponceNode*& head,
+                            ResponceNode*& last);
 
   screen::Platform& p_;
   Arena arena_;

@@ -6,7 +6,7 @@
 // tables that the lettering, the line editor, the word splitter and the
 // normalisation index by code (KeyToGlyph, LetterTable, JoinClass,
 // GlyphForms, NormTable) are all derived from it at compile time, and the
-// rules that hold them together are checked below by static_assert.
+// rules that hold them together are checked by static_assert in glyph_code.cc.
 //
 // Layout: 00h-7Fh ASCII (30h-39h shown as the Persian digits once the font is
 // loaded); 80h-89h the digits 0-9; 8Ah Arabic comma, 8Bh the joining stroke
@@ -25,6 +25,7 @@
 #pragma once
 
 #include <array>
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 
@@ -287,10 +288,23 @@ inline constexpr std::array<std::array<std::uint8_t, 256>, 4> GlyphForms =
 // The normal form of every code: row 4 of GlyphForms.
 inline constexpr std::array<std::uint8_t, 256> NormTable = GlyphForms[3];
 
-// Rows chosen by the shaping rules, indexed by joining class - 1.
-inline constexpr std::array<std::uint8_t, 4> RowForNew{2, 2, 1, 1};
-inline constexpr std::array<std::uint8_t, 4> RowForLeft{1, 1, 4, 4};
-inline constexpr std::array<std::uint8_t, 4> RowForRight{4, 3, 3, 4};
+// A row for each joining class, indexed by the class itself (1..4), as in
+// RowForNew[JoinClass[c]].
+struct RowsByClass {
+  std::array<std::uint8_t, 4> rows;
+  // REQUIRES: 1 <= join_class <= 4.
+  constexpr std::uint8_t operator[](int join_class) const {
+    assert(join_class >= 1 && join_class <= 4);
+    return rows[static_cast<std::size_t>(join_class - 1)];
+  }
+};
+
+// The rows the shaping rules choose: for a typed letter by its right
+// neighbour's class, for the left and right neighbours of a typed
+// non-letter by their own class.
+inline constexpr RowsByClass RowForNew{{2, 2, 1, 1}};
+inline constexpr RowsByClass RowForLeft{{1, 1, 4, 4}};
+inline constexpr RowsByClass RowForRight{{4, 3, 3, 4}};
 
 // The code of c's form `row` (1..4).
 constexpr std::uint8_t GlyphForm(int row, std::uint8_t c) { return GlyphForms[row - 1][c]; }

@@ -3,6 +3,8 @@
 #include <fribidi.h>
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "screen/glyph_code.h"
 #include "screen/glyph_display.h"
 #include "screen/utf8.h"
@@ -33,6 +35,15 @@ const char* const kSentences[] = {
     "hello world",
     "۱۲ + 3 = ۱۵",
     "لا الله",
+    "۵۰% تخفیف",
+    "نسخه 1.5 از برنامه",
+    "سلام!!!",
+    "دما -۵ درجه است",
+    " سلام  دنیا ",
+    "سال‌های ۱۳۹۹ و ۱۴۰۰",
+    "سلام (abc) دنیا",
+    "قیمت: $20",
+    "بچه‌ها گفتند \"بله\"",
 };
 
 std::u32string Decode(std::string_view s) {
@@ -127,6 +138,26 @@ TEST(PersianTextTest, RoundTripGivesBackTheSource) {
   for (const char* s : kSentences) {
     GlyphLine g = LogicalToGlyph(std::string_view(s));
     EXPECT_EQ(GlyphToLogical(g.glyphs), s);
+  }
+}
+
+// Whatever the screen shows, GlyphToLogical gives a text that converts back
+// to it: random lines of letters, ZWNJ, both digit sets, Latin letters,
+// weak and neutral ASCII, brackets and the signs.
+TEST(PersianTextTest, ConversionBackIsAlwaysConsistent) {
+  const std::u32string pieces[] = {U"س", U"ل", U"ا", U"ب", U"ه", U"ی", U"ء", U"ع", U"غ", U" ",
+                                   U"\u200C", U"1", U"2", U"۳", U"a", U"B", U".", U",", U"(",
+                                   U")", U"%", U"-", U"+", U"!", U":", U"/", U"؟", U"،", U"ـ",
+                                   U"[", U"]", U"<", U">", U"#", U"$", U"═"};
+  std::mt19937 rng(7);
+  for (int t = 0; t < 3000; ++t) {
+    std::u32string s;
+    int len = static_cast<int>(rng() % 14);
+    for (int i = 0; i < len; ++i) s += pieces[rng() % std::size(pieces)];
+    std::string glyphs = LogicalToGlyph(std::u32string_view(s)).glyphs;
+    std::u32string back = GlyphToLogical32(glyphs);
+    ASSERT_EQ(LogicalToGlyph(std::u32string_view(back)).glyphs, glyphs)
+        << ToUtf8(s) << " came back as " << ToUtf8(back);
   }
 }
 

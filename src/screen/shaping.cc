@@ -8,7 +8,7 @@ namespace natter::screen {
 
 std::uint8_t ShapeTyped(std::uint8_t c, const Text& line, std::size_t k) {
   assert(k <= line.size());
-  if (k < line.size()) return GlyphForm(RowForNew[JoinClass[line[k]] - 1], c);
+  if (k < line.size()) return GlyphForm(RowForNew[JoinClass[line[k]]], c);
   return GlyphForm(1, c);
 }
 
@@ -16,11 +16,11 @@ void ShapeBreak(Text& line, std::size_t k) {
   assert(k <= line.size());
   if (k > 0) {
     std::uint8_t p = line[k - 1];
-    line[k - 1] = GlyphForm(RowForLeft[JoinClass[p] - 1], p);
+    line[k - 1] = GlyphForm(RowForLeft[JoinClass[p]], p);
   }
   if (k < line.size()) {
     std::uint8_t n = line[k];
-    line[k] = GlyphForm(RowForRight[JoinClass[n] - 1], n);
+    line[k] = GlyphForm(RowForRight[JoinClass[n]], n);
   }
 }
 
