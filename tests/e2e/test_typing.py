@@ -83,6 +83,12 @@ def type_bytes(session, text):
     session._tmux("send-keys", "-H", *["%02x" % b for b in text.encode("utf-8")])
 
 
+def cursor(session):
+    """The terminal cursor's column and row, counted from 1."""
+    x, y = session._tmux("display", "-p", "#{cursor_x} #{cursor_y}").stdout.split()
+    return int(x) + 1, int(y) + 1
+
+
 def editor_row(lines):
     return lines[24] if len(lines) > 24 else ""
 
@@ -160,6 +166,12 @@ class TypingTest(unittest.TestCase):
             want = fribidi_shaped("سلام")
             s.wait_for(lambda lines: editor_row(lines).endswith(" " + want + " <"),
                        what="the editor working after the paste")
+            # The terminal's cursor stands on the cell left of the line
+            # (column 73 of row 25 after five characters), and Home puts it
+            # on the line's rightmost character.
+            self.assertEqual(cursor(s), (73, 25))
+            s.keys("Home")
+            s.wait_for(lambda lines: cursor(s) == (78, 25), what="the cursor at column 78")
             s.keys("Escape")
             self.assertEqual(s.exit_status(), 0)
             s.assert_terminal_restored()
