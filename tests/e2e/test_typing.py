@@ -132,6 +132,15 @@ class TypingTest(unittest.TestCase):
             for word, keys in WORDS:
                 with self.subTest(word=word):
                     self.check_word(s, word, lambda: type_bytes(s, keys))
+            # F8 recalls the last line as it was shaped, F9 puts it left of
+            # the line again.
+            last = fribidi_shaped(WORDS[-1][0])
+            s.keys("C-y", "F8")
+            s.wait_for(lambda lines: editor_row(lines) == " " * (78 - len(last)) + last + " <",
+                       what="the recalled line")
+            s.keys("F9")
+            s.wait_for(lambda lines: editor_row(lines).endswith(" " + last + last + " <"),
+                       what="the recalled line twice")
             s.keys("Escape")
             self.assertEqual(s.exit_status(), 0)
             s.assert_terminal_restored()
