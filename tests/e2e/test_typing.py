@@ -100,13 +100,8 @@ class TypingTest(unittest.TestCase):
         s.wait_for("┌")
         s.keys("Enter")  # ends the pause after the banner
 
-        def ready(lines):
-            return editor_row(lines).endswith(" <") or os.path.exists(s.path(".exit-status"))
-
-        lines = s.wait_for(ready, what="the editor's prompt")
-        if not editor_row(lines).endswith(" <"):
-            self.skipTest("natter does not run the conversation yet (it ended with status "
-                          f"{s.exit_status()})")
+        # The greeting goes into the transcript and the editor waits on row 25.
+        s.wait_for(lambda lines: editor_row(lines) == " " * 79 + "<", what="the editor's prompt")
 
     def check_word(self, s, word, type_it):
         want = fribidi_shaped(word)
