@@ -33,9 +33,7 @@ class LineEditor {
         previous_(previous.Sub(0, kEditLineMax)),
         field_col_(field_col),
         field_row_(field_row),
-        max_len_(std::min(max_len, kEditLineMax)) {
-    line_.Cut(kEditLineMax);
-  }
+        max_len_(std::min(max_len, kEditLineMax)) {}
 
   std::uint16_t Run(std::uint8_t prompt);
 
@@ -194,6 +192,7 @@ void LineEditor::FinishLine() {
 std::uint16_t EditLine(Platform& p, std::uint8_t prompt, Text& line, const Text& previous,
                        int field_col, int field_row, int max_len) {
   assert(max_len <= kEditLineMax && field_col - max_len >= 1 && field_col + 2 <= 80);
+  assert(line.size() <= static_cast<std::size_t>(max_len));
   return LineEditor(p, line, previous, field_col, field_row, max_len).Run(prompt);
 }
 

@@ -33,12 +33,13 @@ namespace natter::screen {
 // The longest line the editor holds, whatever `max_len` says.
 inline constexpr int kEditLineMax = 80;
 
-// Edits `line` (its content on entry is shown and editable; it is cut to 80
-// characters) until Enter or Esc and returns 13 or 27. On Enter the leftmost
-// character is given its line-end form, unless the line is `max_len` long;
-// on Esc `line` keeps what it holds. The prompt and the line stay drawn on
-// `field_row`; the screen cursor is left on the editor's cursor cell.
-// REQUIRES: max_len <= 80, field_col - max_len >= 1, field_col + 2 <= 80.
+// Edits `line` (its content on entry is shown and editable) until Enter or
+// Esc and returns 13 or 27. On Enter the leftmost character is given its
+// line-end form, unless the line is `max_len` long; on Esc `line` keeps what
+// it holds. The prompt and the line stay drawn on `field_row`; the screen
+// cursor is left on the editor's cursor cell.
+// REQUIRES: max_len <= 80, field_col - max_len >= 1, field_col + 2 <= 80, and
+// line.size() <= max_len.
 std::uint16_t EditLine(Platform& p, std::uint8_t prompt, Text& line, const Text& previous,
                        int field_col, int field_row, int max_len);
 

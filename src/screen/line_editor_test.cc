@@ -227,6 +227,63 @@ TEST_F(EditorTest, EscKeepsTheTypedTextUnfinished) {
   EXPECT_EQ(LetterOf(line_[0])->base, U'\u0628');
 }
 
+// Long random runs of keys (typing, editing, recall, keys the editor ignores,
+// every byte value) never break the field: after each edit the line fits,
+// the row shows exactly the line right-aligned in a blank field with the
+// prompt beside it, nothing outside the field changed, and the cursor stands
+// within the line or just left of it.
+TEST(EditorRandomTest, AnyKeysKeepTheFieldWhole) {
+  std::uint32_t seed = 12345;
+  auto next = [&seed](std::uint32_t n) {
+    seed = seed * 1664525u + 1013904223u;
+    return (seed >> 8) % n;
+  };
+  const std::uint16_t kEditKeys[] = {kKeyLeft,      kKeyRight,  kKeyHome, kKeyEnd,   kKeyDel,
+                                     kKeyBackspace, kKeyF8,     kKeyF9,   kKeyCtrlY, kKeyF1,
+                                     kKeyUp,        kKeyInsert, 9,        1};
+  for (int run = 0; run < 300; ++run) {
+    SCOPED_TRACE(run);
+    MemoryPlatform p;
+    ShowHeader(p, HeaderTexts{});
+    const int max_len = 1 + static_cast<int>(next(75));
+    const int first = kFieldCol - max_len + 1;
+    WriteAt(p, first - 1, kFieldRow, Text(std::string(static_cast<std::size_t>(first - 1), '#')));
+    Text previous = Text(std::string(next(90), 'P'));
+    Text line;
+    for (int edit = 0; edit < 4; ++edit) {
+      const int keys = static_cast<int>(next(200));
+      for (int k = 0; k < keys; ++k) {
+        switch (next(3)) {
+          case 0:
+            p.PushKeyCode(kEditKeys[next(std::size(kEditKeys))]);
+            break;
+          case 1:
+            p.PushKeyCode(static_cast<std::uint16_t>(32 + next(224)));  // any typed byte
+            break;
+          default:
+            p.PushText(std::string(1, "sghl fun,;'M"[next(12)]));  // letters and breaks
+            break;
+        }
+      }
+      p.PushKeyCode(next(2) != 0 ? kKeyEnter : kKeyEsc);
+      EditLine(p, '<', line, previous, kFieldCol, kFieldRow, max_len);
+      ASSERT_LE(line.size(), static_cast<std::size_t>(max_len));
+      const std::string row = p.Row(kFieldRow);
+      ASSERT_EQ(row.substr(0, static_cast<std::size_t>(first - 1)),
+                std::string(static_cast<std::size_t>(first - 1), '#'));
+      ASSERT_EQ(row.substr(static_cast<std::size_t>(first - 1), static_cast<std::size_t>(max_len)),
+                std::string(static_cast<std::size_t>(max_len) - line.size(), ' ') + line.str());
+      ASSERT_EQ(row.substr(78), " <");
+      ASSERT_GE(p.Con().WhereX(), kFieldCol - static_cast<int>(line.size()));
+      ASSERT_LE(p.Con().WhereX(), kFieldCol);
+      ASSERT_EQ(p.Con().WhereY(), 19);
+      previous = line;
+      line =
+          Text(std::string(next(3) == 0 ? next(static_cast<std::uint32_t>(max_len) + 1) : 0, 'L'));
+    }
+  }
+}
+
 // ---------------------------------------------------------------------------
 // Persian words, typed as a person types them, compared with what GNU FriBidi
 // draws for the same words: its Arabic joining and shaping to presentation
