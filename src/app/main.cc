@@ -9,6 +9,7 @@
 
 #include "app/fatal.h"
 #include "app/main_sequence.h"
+#include "app/texts.h"
 #include "screen/headless_platform.h"
 #include "screen/terminal/terminal_platform.h"
 
@@ -16,6 +17,8 @@ namespace {
 
 natter::app::StartupTexts BuiltinTexts() {
   natter::app::StartupTexts t;
+  t.national_title = natter::app::kNationalTitle;
+  t.credits = natter::app::StoredCreditTexts();
   return t;
 }
 

@@ -1,9 +1,61 @@
 #include "app/main_sequence.h"
 
 #include "app/fatal.h"
+#include "app/setup_file.h"
+#include "app/texts.h"
+#include "cmdline/command_line.h"
+#include "kb/topic_store.h"
+#include "screen/font.h"
 #include "screen/keyboard.h"
+#include "screen/persian_text.h"
+#include "screen/windows.h"
+#include "talk/reply_selection.h"
+#include "talk/start_talk.h"
 
 namespace natter::app {
+
+namespace {
+
+constexpr char kProgName[] = "Natter";
+constexpr char kNoAppend[] = "NOAPPEND";
+constexpr std::size_t kPersonNameMax = 30;
+
+// The person's name as the log keeps it. An ASCII name is taken as it is;
+// a name with other characters comes from a UTF-8 command line and is
+// turned into the glyph code, as typed Persian is.
+Text PersonNameFromArgument(const std::string& arg) {
+  bool ascii = true;
+  for (unsigned char c : arg) ascii = ascii && c < 0x80;
+  Text name(ascii ? arg : screen::LogicalToGlyph(arg).glyphs);
+  name.Cut(kPersonNameMax);
+  return name;
+}
+
+}  // namespace
+
+void SetUpAndTalk(screen::Platform& p, const std::vector<std::string>& args,
+                  const Text& log_when_none) {
+  talk::TalkSettings talk_settings{kPersonName, true};
+  if (args.size() >= 2) talk_settings.PersonName = PersonNameFromArgument(args[1]);
+  if (args.size() >= 3 && args[2] == kNoAppend) talk_settings.AppendLog = false;
+
+  // The store lives for the whole run.
+  kb::TopicStore store(p);
+  screen::HeaderTexts header = StoredHeaderTexts();
+  Text log_file_name;
+  SetUpFile(p, Text(args[0]), BuiltinSetupTexts(), header.tail, store, &log_file_name);
+  if (log_file_name.empty()) log_file_name = log_when_none;
+
+  // The program's font, loaded again whatever the banner did.
+  screen::LoadFont(p);
+  screen::ShowHeader(p, header);
+
+  const talk::ReplyTexts reply_texts = BuiltinReplyTexts();
+  const talk::LogTexts log_texts = BuiltinLogTexts();
+  talk::ReplySelector selector(p, store, reply_texts);
+  talk::StartTalk(p, selector, store, log_texts, talk_settings, kGreeting, kFarewellWord,
+                  log_file_name);
+}
 
 void RunNatter(screen::Platform& p, const std::vector<std::string>& args, StartupTexts texts) {
   // The banner library's start-up: its credit texts are kept scrambled.
@@ -16,12 +68,17 @@ void RunNatter(screen::Platform& p, const std::vector<std::string>& args, Startu
   settings.credit_choice = true;
   settings.show_extra_line1 = false;
 
-  cmdline::ReadBannerSwitches(args, settings);
-  cmdline::DrawBanner(p, settings, texts.credits, texts.national_title, Text(kEnglishTitle));
+  const cmdline::CommandLineTexts command_line_texts = BuiltinCommandLineTexts();
+  cmdline::CommandLine command_line(p, args, settings, texts.credits, Text(kProgName),
+                                    Text(kEnglishTitle), texts.national_title,
+                                    command_line_texts);
+  command_line.Parse();
 
   if (args.empty()) FatalExit(p, Text(kUsageLine));
 
   screen::WaitKey(p, kBannerPauseSteps);
+
+  SetUpAndTalk(p, args);
   p.Exit(kExitOk);
 }
 

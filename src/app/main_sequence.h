@@ -28,6 +28,14 @@ struct StartupTexts {
   cmdline::CreditTexts credits;  // as stored: scrambled
 };
 
+// The steps after the banner's pause: the person's name and NOAPPEND from
+// `args`, the setup file args[0], the font, the header and the whole
+// conversation; returns when the conversation has ended. When the setup
+// file names no log, `log_when_none` is used instead (empty: no log).
+// REQUIRES: !args.empty().
+void SetUpAndTalk(screen::Platform& p, const std::vector<std::string>& args,
+                  const Text& log_when_none = Text());
+
 // Runs Natter with `args` (the command-line arguments after the program
 // name) and ends the process with its exit code.
 [[noreturn]] void RunNatter(screen::Platform& p, const std::vector<std::string>& args,

@@ -2,6 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include "app/texts.h"
+#include "screen/keyboard.h"
 #include "screen/memory_platform.h"
 
 namespace natter::app {
@@ -50,6 +56,52 @@ TEST(MainSequenceTest, BannerPauseEndsOnAKey) {
   RunToExit(p, {"missing.set"});
   EXPECT_EQ(p.KeysLeft(), 0u);  // the key was consumed by the pause
   EXPECT_LT(p.NowMs(), 1300u);
+}
+
+
+TEST(MainSequenceTest, HelpShowsTheUsageAndEndsWithExitCode0) {
+  screen::MemoryPlatform p;
+  EXPECT_EQ(RunToExit(p, {"/?", "/&ETEXT"}), 0);
+  const int usage = RowOf(p, "Usage:");
+  ASSERT_GT(usage, 0);
+  EXPECT_EQ(p.TrimmedRow(usage + 1), "       C:\\> Natter");
+  EXPECT_EQ(p.NowMs(), 0u);  // before the pause
+}
+
+std::string ReadAll(const std::string& path) {
+  std::ifstream f(path, std::ios::binary);
+  std::stringstream s;
+  s << f.rdbuf();
+  return s.str();
+}
+
+TEST(MainSequenceTest, ARunFromTheSetupFileToTheFarewell) {
+  const std::string dir = ::testing::TempDir();
+  const std::string setup = dir + "natter_main_run.set";
+  const std::string log = dir + "natter_main_run.log";
+  {
+    std::ofstream f(setup, std::ios::binary | std::ios::trunc);
+    f << ">" << log << "\r\n";
+  }
+  for (bool append : {true, false}) {
+    {
+      std::ofstream f(log, std::ios::binary | std::ios::trunc);
+      f << "earlier\r\n";
+    }
+    screen::MemoryPlatform p;
+    p.PushKey({'x', 0});               // ends the banner pause
+    p.PushKeyCode(screen::kKeyEsc);    // ends the conversation at once
+    std::vector<std::string> args = {setup, "Sara-with-a-name-longer-than-thirty"};
+    if (!append) args.push_back("NOAPPEND");
+    EXPECT_EQ(RunToExit(p, args), 0);
+    const std::string text = ReadAll(log);
+    EXPECT_EQ(text.rfind("earlier\r\n", 0) == 0, append);
+    EXPECT_NE(text.find("Sara-with-a-name-longer-than-t" + BuiltinLogTexts().NameLabel.str()), std::string::npos);
+    EXPECT_NE(text.find(kFarewellWord.str() + " :\r\n"), std::string::npos);
+    EXPECT_TRUE(p.Video().FontLoaded());
+  }
+  std::remove(setup.c_str());
+  std::remove(log.c_str());
 }
 
 }  // namespace

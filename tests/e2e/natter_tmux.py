@@ -55,7 +55,7 @@ class Session:
     # -- input ------------------------------------------------------------
     def shell(self, command):
         """Types a shell command line and Enter."""
-        self._tmux("send-keys", "-l", command)
+        self.type(command)
         self._tmux("send-keys", "Enter")
 
     def keys(self, *names):
@@ -64,8 +64,11 @@ class Session:
             self._tmux("send-keys", name)
 
     def type(self, text):
-        """Sends text literally (UTF-8 as it is)."""
-        self._tmux("send-keys", "-l", text)
+        """Sends text literally (UTF-8 as it is). The bytes go as hex, since
+        tmux would read an argument's trailing ";" as a command separator."""
+        data = text.encode("utf-8") if isinstance(text, str) else bytes(text)
+        for i in range(0, len(data), 256):
+            self._tmux("send-keys", "-H", *(f"{b:02x}" for b in data[i:i + 256]))
 
     def run_natter(self, *args, binary=None):
         """Starts natter with args; its exit status lands in .exit-status."""

@@ -48,9 +48,18 @@ class StartupTest(unittest.TestCase):
             s.wait_for("needs a terminal of at least 80x25")
             s._tmux("resize-window", "-x", "80", "-y", "25")
             s.wait_for("┌" + "─" * 77 + "┐")
-            s.keys("Enter")  # ends the pause
-            s.exit_status()
+            s.keys("Enter")  # ends the pause; the set-up then cannot open the file
+            self.assertEqual(s.exit_status(), 2)
+            s.wait_for("SetUpFile: can' open missing.set")
             s.assert_terminal_restored()
+
+    def test_help_goes_to_standard_output_when_it_is_not_a_terminal(self):
+        r = subprocess.run([natter_tmux.NATTER, "/?", "/&ETEXT"], stdin=subprocess.DEVNULL,
+                           capture_output=True, text=True, timeout=10)
+        self.assertEqual(r.returncode, 0)
+        self.assertIn("Natter version 1.11", r.stdout)
+        self.assertIn("Usage:", r.stdout)
+        self.assertIn("       C:\\> Natter", r.stdout)
 
     def test_not_a_terminal_is_a_clear_error(self):
         r = subprocess.run([natter_tmux.NATTER, "demo.set"], stdin=subprocess.DEVNULL,

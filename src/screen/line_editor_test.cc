@@ -1,0 +1,417 @@
+#include "screen/line_editor.h"
+
+#include <fribidi.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "screen/glyph_code.h"
+#include "screen/glyph_display.h"
+#include "screen/glyph_input.h"
+#include "screen/keyboard.h"
+#include "screen/memory_platform.h"
+#include "screen/utf8.h"
+#include "screen/windows.h"
+
+namespace natter::screen {
+namespace {
+
+constexpr int kFieldCol = 78;
+constexpr int kFieldRow = 25;
+constexpr int kMaxLen = 75;
+
+// The conversation's screen: the transcript window (rows 7-25) is current.
+class EditorTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ShowHeader(p_, HeaderTexts{}); }
+
+  void Keys(std::initializer_list<std::uint16_t> codes) {
+    for (std::uint16_t c : codes) p_.PushKeyCode(c);
+  }
+  std::uint16_t Edit(int max_len = kMaxLen) {
+    return EditLine(p_, '<', line_, previous_, kFieldCol, kFieldRow, max_len);
+  }
+  // Columns 4-80 of row 25: the 75-cell field, the space and the prompt.
+  std::string Field() const { return p_.Row(kFieldRow).substr(3); }
+  // What the field should show when it holds `line`.
+  static std::string FieldOf(const std::string& line) {
+    return std::string(kMaxLen - line.size(), ' ') + line + " <";
+  }
+  int CursorCol() { return p_.Con().WhereX(); }
+
+  MemoryPlatform p_;
+  Text line_;
+  Text previous_;
+};
+
+TEST_F(EditorTest, StartDrawsPromptAndBlankFieldAndPutsCursorAtFieldEnd) {
+  // Leftovers on the row outside the field stay; the field is blanked.
+  WriteAt(p_, 80, kFieldRow, Text(std::string(80, 'x')));
+  Keys({kKeyEsc});
+  EXPECT_EQ(Edit(), kKeyEsc);
+  EXPECT_EQ(p_.Row(kFieldRow), "xxx" + std::string(75, ' ') + " <");
+  EXPECT_EQ(CursorCol(), 78);
+  EXPECT_EQ(p_.Con().WhereY(), 19);  // the transcript window's row of screen row 25
+  EXPECT_TRUE(line_.empty());
+}
+
+TEST_F(EditorTest, TypedCharactersGrowTheLineLeftwards) {
+  p_.PushText("!#$");
+  Keys({kKeyEsc});
+  EXPECT_EQ(Edit(), kKeyEsc);
+  EXPECT_EQ(line_.str(), "$#!");                      // the first key stands rightmost
+  EXPECT_EQ(p_.Row(kFieldRow).substr(75, 3), "$#!");  // columns 76-78
+  EXPECT_EQ(CursorCol(), 75);
+}
+
+TEST_F(EditorTest, LineGivenOnEntryIsShownWithTheCursorLeftOfIt) {
+  line_ = Text("ABCDE");
+  Keys({kKeyEsc});
+  Edit();
+  EXPECT_EQ(Field(), FieldOf("ABCDE"));
+  EXPECT_EQ(CursorCol(), 73);
+}
+
+// Editing keys on the line "ABCDE" (columns 74-78) with the recall text
+// "XY". ASCII capitals and the signs typed here keep their codes in every
+// form, so the expected line can be written plainly.
+TEST_F(EditorTest, EditingKeys) {
+  const std::uint16_t kCtrlA = 1, kTab = 9, kCtrlZ = 26;
+  static const struct {
+    const char* name;
+    std::vector<std::uint16_t> keys;
+    const char* line;
+    int cursor_col;
+  } kCases[] = {
+      {"nothing", {}, "ABCDE", 73},
+      {"home", {kKeyHome}, "ABCDE", 78},
+      {"home then end", {kKeyHome, kKeyEnd}, "ABCDE", 73},
+      {"left stops left of the line", {kKeyLeft, kKeyLeft}, "ABCDE", 73},
+      {"right moves onto characters", {kKeyRight, kKeyRight}, "ABCDE", 75},
+      {"right stops at the field end", {kKeyHome, kKeyRight}, "ABCDE", 78},
+      {"home backspace does nothing", {kKeyHome, kKeyBackspace}, "ABCDE", 78},
+      {"end del does nothing", {kKeyEnd, kKeyDel}, "ABCDE", 73},
+      // The cursor on character 3 (C, column 76).
+      {"del removes the character under the cursor",
+       {kKeyHome, kKeyLeft, kKeyLeft, kKeyDel},
+       "ABDE",
+       76},
+      {"backspace removes the character right of the cursor",
+       {kKeyHome, kKeyLeft, kKeyLeft, kKeyBackspace},
+       "ABCE",
+       77},
+      {"backspace left of the line removes the last typed", {kKeyBackspace}, "BCDE", 74},
+      {"del on the rightmost character", {kKeyHome, kKeyDel}, "ABCD", 78},
+      {"typing inside the line", {kKeyHome, kKeyLeft, kKeyLeft, '!', '#'}, "ABC#!DE", 74},
+      {"ctrl-y empties the line", {kKeyCtrlY}, "", 78},
+      {"f8 recalls", {kKeyF8}, "XY", 76},
+      {"f9 puts the recall left of the line", {kKeyHome, kKeyF9}, "XYABCDE", 71},
+      {"f8 after ctrl-y", {kKeyCtrlY, kKeyF8}, "XY", 76},
+      {"ignored keys",
+       {kKeyF1, kKeyUp, kKeyDown, kKeyInsert, kKeyPageUp, kCtrlA, kTab, kCtrlZ},
+       "ABCDE",
+       73},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    MemoryPlatform p;
+    ShowHeader(p, HeaderTexts{});
+    for (std::uint16_t k : c.keys) p.PushKeyCode(k);
+    p.PushKeyCode(kKeyEsc);
+    Text line("ABCDE");
+    EXPECT_EQ(EditLine(p, '<', line, Text("XY"), kFieldCol, kFieldRow, kMaxLen), kKeyEsc);
+    EXPECT_EQ(line.str(), c.line);
+    EXPECT_EQ(p.Row(kFieldRow).substr(3), FieldOf(c.line));
+    EXPECT_EQ(p.Con().WhereX(), c.cursor_col);
+    EXPECT_EQ(p.KeysLeft(), 0u);
+  }
+}
+
+TEST_F(EditorTest, DelKeepsTheScreenCursorAndBackspaceFollowsTheLine) {
+  // Del on character k leaves the cursor on character k - 1, in the same
+  // cell; Backspace keeps it on character k, which moved one cell right.
+  line_ = Text("ABCDE");
+  Keys({kKeyHome, kKeyLeft, kKeyLeft, kKeyDel, '!', kKeyEsc});
+  Edit();
+  EXPECT_EQ(line_.str(), "AB!DE");  // typed where C was
+  line_ = Text("ABCDE");
+  Keys({kKeyHome, kKeyLeft, kKeyLeft, kKeyBackspace, '!', kKeyEsc});
+  Edit();
+  EXPECT_EQ(line_.str(), "ABC!E");
+}
+
+TEST_F(EditorTest, FullLineDropsKeysAndRecallsThatDoNotFit) {
+  line_ = Text(std::string(kMaxLen, 'A'));
+  previous_ = Text("XY");
+  p_.PushText("!#$");
+  Keys({kKeyF9, kKeyEsc});
+  Edit();
+  EXPECT_EQ(line_.str(), std::string(kMaxLen, 'A'));
+  EXPECT_EQ(Field(), FieldOf(std::string(kMaxLen, 'A')));
+  EXPECT_EQ(CursorCol(), 3);
+
+  line_ = Text("ABC");
+  previous_ = Text(std::string(kMaxLen + 1, 'X'));
+  Keys({kKeyHome, kKeyF8, kKeyEsc});
+  Edit();
+  EXPECT_EQ(line_.str(), "ABC");
+  EXPECT_EQ(Field(), FieldOf("ABC"));
+  EXPECT_EQ(CursorCol(), 78);  // a dropped recall does not move the cursor
+
+  previous_ = Text(std::string(kMaxLen - 3, 'X'));
+  Keys({kKeyF9, kKeyEsc});
+  Edit();
+  EXPECT_EQ(line_.str(), std::string(kMaxLen - 3, 'X') + "ABC");  // exactly full fits
+  Keys({kKeyF9, kKeyEsc});
+  Edit();
+  EXPECT_EQ(line_.size(), static_cast<std::size_t>(kMaxLen));  // one more does not
+}
+
+// A pasted text reaches the editor as one key per character: the first 75
+// are typed and the rest dropped, and the editor still takes its keys.
+TEST_F(EditorTest, LongPasteIsCutAtTheLimit) {
+  std::string paste;
+  for (int i = 0; i < 300; ++i) paste += "!#$%&"[i % 5];
+  p_.PushText(paste);
+  Keys({kKeyHome, kKeyBackspace, kKeyEnter});
+  EXPECT_EQ(Edit(), kKeyEnter);
+  std::string want;
+  for (int i = 0; i < kMaxLen; ++i) want.insert(want.begin(), "!#$%&"[i % 5]);
+  EXPECT_EQ(line_.str(), want);  // Home Backspace on the rightmost does nothing
+  EXPECT_EQ(p_.KeysLeft(), 0u);
+}
+
+// Every byte value as a key: nothing breaks the field or the limit, and the
+// line holds only what the keys translate to.
+TEST_F(EditorTest, AnyByteAsAKeyKeepsTheFieldWhole) {
+  for (int b = 1; b < 256; ++b)
+    p_.PushKeyCode(static_cast<std::uint16_t>(b == 13 || b == 27 ? 32 : b));
+  Keys({kKeyEsc});
+  EXPECT_EQ(Edit(), kKeyEsc);
+  EXPECT_EQ(line_.size(), static_cast<std::size_t>(kMaxLen));
+  EXPECT_EQ(p_.Row(kFieldRow).substr(78), " <");
+  EXPECT_EQ(p_.Row(kFieldRow).substr(0, 3), "   ");
+  const Text shown = Text(p_.Row(kFieldRow).substr(3, kMaxLen));
+  EXPECT_EQ(shown, line_);
+}
+
+TEST_F(EditorTest, EnterFormsTheLeftmostCharacterUnlessTheLineIsFull) {
+  // ASCII a-z can only come in as a recall; Enter gives it its normal form.
+  static const struct {
+    const char* previous;
+    int max_len;
+    const char* line;
+  } kCases[] = {
+      {"abc", 75, "Abc"}, {"abc", 4, "Abc"},    {"abc", 3, "abc"},  // exactly full: left as it is
+      {"", 75, ""},       {" abc", 75, " abc"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.line);
+    line_.clear();
+    previous_ = Text(c.previous);
+    Keys({kKeyF8, kKeyEnter});
+    EXPECT_EQ(Edit(c.max_len), kKeyEnter);
+    EXPECT_EQ(line_.str(), c.line);
+    EXPECT_EQ(p_.TrimmedRow(kFieldRow).substr(78 - line_.size()), std::string(c.line) + " <");
+  }
+}
+
+TEST_F(EditorTest, EscKeepsTheTypedTextUnfinished) {
+  p_.PushText("f");  // beh
+  Keys({kKeyEsc});
+  EXPECT_EQ(Edit(), kKeyEsc);
+  ASSERT_EQ(line_.size(), 1u);
+  // The typed letter keeps its form that joins towards its left.
+  EXPECT_EQ(JoinClass[line_[0]], 2);
+  EXPECT_EQ(LetterOf(line_[0])->base, U'\u0628');
+}
+
+// Long random runs of keys (typing, editing, recall, keys the editor ignores,
+// every byte value) never break the field: after each edit the line fits,
+// the row shows exactly the line right-aligned in a blank field with the
+// prompt beside it, nothing outside the field changed, and the cursor stands
+// within the line or just left of it.
+TEST(EditorRandomTest, AnyKeysKeepTheFieldWhole) {
+  std::uint32_t seed = 12345;
+  auto next = [&seed](std::uint32_t n) {
+    seed = seed * 1664525u + 1013904223u;
+    return (seed >> 8) % n;
+  };
+  const std::uint16_t kEditKeys[] = {kKeyLeft,      kKeyRight,  kKeyHome, kKeyEnd,   kKeyDel,
+                                     kKeyBackspace, kKeyF8,     kKeyF9,   kKeyCtrlY, kKeyF1,
+                                     kKeyUp,        kKeyInsert, 9,        1};
+  for (int run = 0; run < 300; ++run) {
+    SCOPED_TRACE(run);
+    MemoryPlatform p;
+    ShowHeader(p, HeaderTexts{});
+    const int max_len = 1 + static_cast<int>(next(75));
+    const int first = kFieldCol - max_len + 1;
+    WriteAt(p, first - 1, kFieldRow, Text(std::string(static_cast<std::size_t>(first - 1), '#')));
+    Text previous = Text(std::string(next(90), 'P'));
+    Text line;
+    for (int edit = 0; edit < 4; ++edit) {
+      const int keys = static_cast<int>(next(200));
+      for (int k = 0; k < keys; ++k) {
+        switch (next(3)) {
+          case 0:
+            p.PushKeyCode(kEditKeys[next(std::size(kEditKeys))]);
+            break;
+          case 1:
+            p.PushKeyCode(static_cast<std::uint16_t>(32 + next(224)));  // any typed byte
+            break;
+          default:
+            p.PushText(std::string(1, "sghl fun,;'M"[next(12)]));  // letters and breaks
+            break;
+        }
+      }
+      p.PushKeyCode(next(2) != 0 ? kKeyEnter : kKeyEsc);
+      EditLine(p, '<', line, previous, kFieldCol, kFieldRow, max_len);
+      ASSERT_LE(line.size(), static_cast<std::size_t>(max_len));
+      const std::string row = p.Row(kFieldRow);
+      ASSERT_EQ(row.substr(0, static_cast<std::size_t>(first - 1)),
+                std::string(static_cast<std::size_t>(first - 1), '#'));
+      ASSERT_EQ(row.substr(static_cast<std::size_t>(first - 1), static_cast<std::size_t>(max_len)),
+                std::string(static_cast<std::size_t>(max_len) - line.size(), ' ') + line.str());
+      ASSERT_EQ(row.substr(78), " <");
+      ASSERT_GE(p.Con().WhereX(), kFieldCol - static_cast<int>(line.size()));
+      ASSERT_LE(p.Con().WhereX(), kFieldCol);
+      ASSERT_EQ(p.Con().WhereY(), 19);
+      previous = line;
+      line =
+          Text(std::string(next(3) == 0 ? next(static_cast<std::uint32_t>(max_len) + 1) : 0, 'L'));
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Persian words, typed as a person types them, compared with what GNU FriBidi
+// draws for the same words: its Arabic joining and shaping to presentation
+// forms, in a right-to-left paragraph.
+
+std::u32string Decode(std::string_view s) {
+  std::u32string out;
+  while (!s.empty()) {
+    char32_t cp = 0;
+    std::size_t n = DecodeUtf8(s, &cp);
+    if (n == 0) break;
+    out.push_back(cp);
+    s.remove_prefix(n);
+  }
+  return out;
+}
+
+std::u32string FribidiShaped(const std::u32string& logical) {
+  const auto n = static_cast<FriBidiStrIndex>(logical.size());
+  std::vector<FriBidiChar> str(logical.begin(), logical.end());
+  std::vector<FriBidiCharType> types(n);
+  fribidi_get_bidi_types(str.data(), n, types.data());
+  FriBidiParType base = FRIBIDI_PAR_RTL;
+  std::vector<FriBidiLevel> levels(n);
+  EXPECT_NE(fribidi_get_par_embedding_levels(types.data(), n, &base, levels.data()), 0);
+  std::vector<FriBidiJoiningType> jtypes(n);
+  fribidi_get_joining_types(str.data(), n, jtypes.data());
+  std::vector<FriBidiArabicProp> props(jtypes.begin(), jtypes.end());
+  fribidi_join_arabic(types.data(), n, levels.data(), props.data());
+  fribidi_shape(FRIBIDI_FLAG_SHAPE_ARAB_PRES, levels.data(), n, props.data(), str.data());
+  EXPECT_NE(fribidi_reorder_line(0, types.data(), n, 0, base, levels.data(), str.data(), nullptr),
+            0);
+  std::u32string out(str.begin(), str.end());
+  // FriBidi leaves hamza, which never joins, as the letter itself; its one
+  // presentation form draws the same.
+  for (char32_t& c : out)
+    if (c == 0x0621) c = 0xFE80;
+  return out;
+}
+
+// What the cells of row 25 from `first` to column 78 show.
+std::u32string ShownField(const MemoryPlatform& p, int first) {
+  std::u32string out;
+  for (int col = first; col <= kFieldCol; ++col)
+    out.push_back(ShownChar(p.Video(), col, kFieldRow));
+  return out;
+}
+
+// Words and a sentence with the keys of the Latin layout that type them.
+const struct {
+  const char* word;
+  const char* keys;
+} kWords[] = {
+    {"سلام", "sghl"},
+    {"کتاب", ";jhf"},
+    {"عینک", "udk;"},
+    {"پژوهش", "mC,ia"},
+    {"غذا", "ybh"},
+    {"معلم", "lugl"},
+    {"بعد", "fun"},
+    {"چراغ", "]vhy"},
+    {"آمد", "Hln"},
+    {"شیء", "adM"},
+    {"گفتگو", "'tj',"},
+    {"بهتر", "fijv"},
+    {"ضعیف", "qudt"},
+    {"نهم", "kil"},
+    {"ثابت", "ehfj"},
+    {"صبح", "wfp"},
+    {"ظرف", "zvt"},
+    {"طلا", "xgh"},
+    {"خوب", "o,f"},
+    {"قهوه", "ri,i"},
+    {"ژاله", "Chgi"},
+    {"زنگ", "ck'"},
+    {"جنگل", "[k'g"},
+    {"چشم", "]al"},
+    {"ذهن", "bik"},
+    {"تغییر", "jyddv"},
+    {"آسمان", "Hslhk"},
+    {"شعر", "auv"},
+    {"بچه", "f]i"},
+    {"لیلا", "gdgh"},
+    {"جزء", "[cM"},
+    {"پنجره", "mk[vi"},
+    {"سلام دنیا", "sghl nkdh"},
+    {"یک دو سه", "d; n, si"},
+    {"شیء و جزء", "adM , [cM"},
+};
+
+std::string ToText(const std::u32string& s) { return ToUtf8(s); }
+
+TEST_F(EditorTest, WordsTypedByLatinKeysJoinAsStandardShapingDoes) {
+  p_.Video().SetFontLoaded(true);
+  for (const auto& w : kWords) {
+    SCOPED_TRACE(w.word);
+    const std::u32string want = FribidiShaped(Decode(w.word));
+    line_.clear();
+    p_.PushText(w.keys);
+    Keys({kKeyEnter});
+    EXPECT_EQ(Edit(), kKeyEnter);
+    ASSERT_EQ(line_.size(), want.size());
+    EXPECT_EQ(ToText(ShownField(p_, kFieldCol - static_cast<int>(want.size()) + 1)), ToText(want));
+    EXPECT_EQ(ShownChar(p_.Video(), kFieldCol - static_cast<int>(want.size()), kFieldRow), U' ');
+  }
+}
+
+// The same words typed on a Persian layout: the terminal turns each UTF-8
+// character into the glyph code of its normal form.
+TEST_F(EditorTest, WordsTypedInUnicodeJoinAsStandardShapingDoes) {
+  p_.Video().SetFontLoaded(true);
+  for (const auto& w : kWords) {
+    SCOPED_TRACE(w.word);
+    const std::u32string logical = Decode(w.word);
+    const std::u32string want = FribidiShaped(logical);
+    line_.clear();
+    for (char32_t cp : logical) {
+      const std::uint8_t g = cp == U' ' ? ' ' : GlyphForUnicode(cp);
+      ASSERT_NE(g, 0) << static_cast<int>(cp);
+      p_.PushKey(KeyStroke{g, 0});
+    }
+    // A space after the words settles the last as well as Enter does.
+    Keys({' ', kKeyEnd, kKeyBackspace, kKeyEnter});
+    EXPECT_EQ(Edit(), kKeyEnter);
+    ASSERT_EQ(line_.size(), want.size());
+    EXPECT_EQ(ToText(ShownField(p_, kFieldCol - static_cast<int>(want.size()) + 1)), ToText(want));
+  }
+}
+
+}  // namespace
+}  // namespace natter::screen

@@ -1,0 +1,73 @@
+// The conversation log: one plain text file that collects the
+// conversations of many runs.
+//
+// Every line is right-aligned so that its last character stands in column
+// 77 (a longer line is written whole), ends with CR LF, and holds the bytes
+// as stored: glyph code for the national texts, ASCII for digits, spaces and
+// punctuation. A conversation is framed by a header (title, person's name,
+// date, start time, an empty line) and a footer (an empty line, the end
+// time, a rule of 77 minus signs).
+//
+// Durability: each line reaches the file in one write as soon as it is
+// logged, so a crash or a kill keeps every line logged before it, and two
+// runs appending to the same log never mix parts of their lines. Sync()
+// pushes the file to the disk; the conversation calls it after each
+// exchange. Any failed write, sync or close ends the program with
+// "Cant open to log file : " + name (exit code 4).
+//
+// Without a log file name nothing is opened and every operation does
+// nothing.
+#pragma once
+
+#include <memory>
+
+#include "cmdline/text.h"
+#include "screen/files.h"
+#include "screen/platform.h"
+#include "talk/log_texts.h"
+
+namespace natter::talk {
+
+class ConversationLog {
+ public:
+  // The column every log line ends in.
+  static constexpr std::size_t kLineEnd = 77;
+  // Log file names keep at most this many bytes.
+  static constexpr std::size_t kNameMax = 80;
+
+  // `p` and `texts` must outlive the log.
+  ConversationLog(screen::Platform& p, const LogTexts& texts) : p_(p), texts_(texts) {}
+  ConversationLog(const ConversationLog&) = delete;
+  ConversationLog& operator=(const ConversationLog&) = delete;
+
+  // Opens `name` (cut to 80 bytes): with `append`, for appending at its end,
+  // creating it only when it is missing, so an existing log is never
+  // emptied; without, afresh (an existing file is emptied). On failure ends
+  // the program through FatalTranscriptExit with "StartTalk: can' open file
+  // for output " + name (exit code 4).
+  void OpenLog(const Text& name, bool append);
+  bool LogOpen() const { return file_ != nullptr; }
+
+  // Writes 77 - length spaces, `t` and CR LF in one write. Nothing while
+  // the log is not open.
+  void LogLine(const Text& t);
+  // Lines 1-5: LogTitle and 30 spaces; the name and NameLabel; the date and
+  // DateLabel; the time and TimeLabel; an empty line. The clock is read
+  // anew for each line.
+  void WriteLogHeader(const Text& person_name);
+  // An empty line; the end time and EndTimeLabel; 77 minus signs.
+  void WriteLogFooter();
+  // Pushes what was logged to the disk.
+  void Sync();
+  void CloseLog();
+
+ private:
+  [[noreturn]] void WriteFailed();
+
+  screen::Platform& p_;
+  const LogTexts& texts_;
+  std::unique_ptr<screen::OutputFile> file_;
+  Text name_;
+};
+
+}  // namespace natter::talk

@@ -1,0 +1,139 @@
+#include "talk/word_list.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "screen/memory_platform.h"
+#include "talk/talk_test_texts.h"
+
+namespace natter::talk {
+namespace {
+
+// Letters of the glyph code (alef, beh in two forms, teh) and separators.
+constexpr char kA = '\x8E', kB = '\x8F', kBm = '\x90', kT = '\x93';
+
+Text Bytes(const std::string& s) { return Text(s); }
+
+TEST(WordListTest, LinesWithoutLetters) {
+  screen::MemoryPlatform p;
+  kb::TopicStore store(p);
+  const char* lines[] = {"", " ", "   ", "hello world", "12 34", "\x80\x81 \x8A\x8B\x8C\xFF", ".!?"};
+  for (const char* line : lines) {
+    WordList list;
+    list.Count = 5;  // stale content must go
+    SplitInput(Text(line), list, store);
+    EXPECT_TRUE(NoWords(list)) << line;
+    EXPECT_EQ(list.LastTopic, nullptr) << line;
+    EXPECT_EQ(FirstWord(list), Text()) << line;
+    EXPECT_EQ(LastWord(list), Text()) << line;
+    EXPECT_EQ(WordAt(list, 1), Text()) << line;
+    EXPECT_EQ(WordPosition(list, 1), 0) << line;
+  }
+}
+
+TEST(WordListTest, WordsComeInReadingOrderWithTheirPositions) {
+  screen::MemoryPlatform p;
+  kb::TopicStore store(p);
+  struct Word {
+    std::string text;
+    int position;
+  };
+  struct {
+    const char* name;
+    std::string line;  // stored order
+    std::vector<Word> words;
+  } cases[] = {
+      {"separator, two letters, separator, three letters",
+       std::string(" ") + kA + kB + " " + kT + kA + kB,
+       {{std::string() + kT + kA + kB, 3}, {std::string() + kA + kB, 0}}},
+      {"the separator next to the word counts",
+       std::string() + kA + kB + "  " + kT + kT,
+       {{std::string() + kT + kT, 3}, {std::string() + kA + kB, 2}}},
+      {"a word at the start of the stored text", std::string() + kA + kB + kT,
+       {{std::string() + kA + kB + kT, 2}}},
+      {"a digit splits two letters", std::string() + kA + "\x83" + kB,
+       {{std::string(1, kB), 1}, {std::string(1, kA), 2}}},
+      {"an ASCII letter splits two letters", std::string() + kA + "x" + kB,
+       {{std::string(1, kB), 1}, {std::string(1, kA), 2}}},
+      {"the joining stroke separates too", std::string() + kA + "\x8B" + kB,
+       {{std::string(1, kB), 1}, {std::string(1, kA), 2}}},
+      {"trailing separators add nothing", std::string() + kA + ".. ",
+       {{std::string(1, kA), 2}}},
+  };
+  for (const auto& c : cases) {
+    WordList list;
+    SplitInput(Bytes(c.line), list, store);
+    ASSERT_EQ(list.Count, c.words.size()) << c.name;
+    for (std::size_t i = 0; i < c.words.size(); ++i) {
+      const auto n = static_cast<std::uint8_t>(i + 1);
+      EXPECT_EQ(WordAt(list, n), Text(c.words[i].text)) << c.name << " word " << n;
+      EXPECT_EQ(WordPosition(list, n), c.words[i].position) << c.name << " word " << n;
+    }
+    EXPECT_EQ(FirstWord(list), WordAt(list, 1)) << c.name;
+    EXPECT_EQ(LastWord(list), WordAt(list, list.Count)) << c.name;
+    EXPECT_EQ(WordAt(list, static_cast<std::uint8_t>(list.Count + 1)), Text()) << c.name;
+  }
+}
+
+TEST(WordListTest, CutsAt20WordsAnd25LettersAnd80Characters) {
+  screen::MemoryPlatform p;
+  kb::TopicStore store(p);
+  kb::TopicNode* topic = AddTopic(store, "ب", {Text("r")});
+
+  // 21 one-letter words; the one nearest the start of the stored text names
+  // a topic but is not kept, so it cannot set LastTopic.
+  std::string line = std::string(1, kB);
+  for (int i = 0; i < 20; ++i) line += std::string(" ") + kA;
+  WordList list;
+  SplitInput(Text(line), list, store);
+  EXPECT_EQ(list.Count, 20);
+  EXPECT_EQ(LastWord(list), Text(std::string(1, kA)));
+  EXPECT_EQ(list.LastTopic, nullptr);
+  line[2] = kB;  // now the 20th word names the topic
+  SplitInput(Text(line), list, store);
+  EXPECT_EQ(list.LastTopic, topic);
+
+  // 30 letters keep their first 25 stored characters.
+  std::string long_word;
+  for (int i = 0; i < 30; ++i) long_word += static_cast<char>(0x8D + i % 3);
+  SplitInput(Text(std::string(" ") + long_word), list, store);
+  ASSERT_EQ(list.Count, 1);
+  EXPECT_EQ(FirstWord(list), Text(long_word.substr(0, 25)));
+  EXPECT_EQ(WordPosition(list, 1), 0);
+
+  // Only the first 80 characters of a line are split.
+  const std::string eighty = std::string(79, ' ') + kA;
+  SplitInput(Text(eighty + kT + " " + kB), list, store);
+  ASSERT_EQ(list.Count, 1);
+  EXPECT_EQ(FirstWord(list), Text(std::string(1, kA)));
+  EXPECT_EQ(WordPosition(list, 1), 78);
+}
+
+TEST(WordListTest, TopicsAreFoundThroughTheNormalForm) {
+  screen::MemoryPlatform p;
+  kb::TopicStore store(p);
+  kb::TopicNode* salam = AddTopic(store, "سلام", {Text("r")});
+  kb::TopicNode* ketab = AddTopic(store, "کتاب", {Text("r")});
+  WordList list;
+
+  // Entries 1 and 3 name topics, entry 2 does not: LastTopic is entry 3's.
+  SplitInput(G("سلام باران کتاب"), list, store);
+  ASSERT_EQ(list.Count, 3);
+  EXPECT_EQ(list.Words[0].Topic, salam);
+  EXPECT_EQ(list.Words[1].Topic, nullptr);
+  EXPECT_EQ(list.Words[2].Topic, ketab);
+  EXPECT_EQ(list.LastTopic, ketab);
+  EXPECT_EQ(FirstWord(list), G("سلام"));  // as typed, not normalised
+
+  // A typed form that differs from the keyword's stored form still finds it:
+  // beh typed in its joining form, the keyword in its normal form.
+  AddTopic(store, "ب", {Text("r")});
+  SplitInput(Text(std::string(1, kBm)), list, store);
+  ASSERT_EQ(list.Count, 1);
+  EXPECT_NE(list.LastTopic, nullptr);
+  EXPECT_EQ(FirstWord(list), Text(std::string(1, kBm)));
+}
+
+}  // namespace
+}  // namespace natter::talk

@@ -1,0 +1,110 @@
+// natter-tools chat: Natter's conversation without a terminal, one line of
+// standard input per typed line, Natter's lines on standard output, both in
+// UTF-8 in reading order, with the same log file written.
+//
+// It runs the program's own set-up and conversation, the steps of natter's
+// start-up after the banner's pause (app::SetUpAndTalk), on a ChatPlatform,
+// so the replies, the random draws and the log are the terminal program's
+// own; only the keyboard and the screen differ. The lines it prints are the
+// program lines of the conversation log as they are written (see
+// ChatPlatform).
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/main_sequence.h"
+#include "screen/persian_text.h"
+#include "talk/conversation_log.h"
+#include "tools/chat_platform.h"
+#include "tools/cli.h"
+#include "tools/subcommand.h"
+
+namespace natter::tools {
+namespace {
+
+constexpr char kUsage[] =
+    "usage: natter-tools chat SETUP [YOUR-NAME] [NOAPPEND]\n"
+    "\n"
+    "Holds Natter's conversation on standard input and output: each input line\n"
+    "(UTF-8, reading order) is typed as a line into Natter's line editor, and\n"
+    "each line Natter says (its greeting, then one reply per line with words)\n"
+    "is written as a line of UTF-8 in reading order. The end of the input is\n"
+    "the Esc key. The arguments mean what they mean for natter, and the same\n"
+    "log file is written.\n"
+    "\n"
+    "Exit status: Natter's own (0 the conversation ended; 1-4 its failures,\n"
+    "whose message goes to standard error).\n";
+
+// The log's header lines, before the conversation's first line.
+constexpr int kHeaderLines = 5;
+
+// Turns the log's lines into the conversation's output: after the header,
+// every line the program said (ending in " :"), right-aligned padding and
+// marker taken off, in reading order; the person's lines (" <") are not
+// repeated; the footer ends it.
+class ConversationPrinter {
+ public:
+  void Line(std::string_view line) {
+    if (header_left_ > 0) {
+      --header_left_;
+      return;
+    }
+    if (ended_) return;
+    if (EndsWith(line, " <")) return;
+    if (!EndsWith(line, " :")) {
+      ended_ = true;
+      return;
+    }
+    line.remove_suffix(2);
+    // A line that ended short of the log's column was padded in front.
+    if (line.size() <= talk::ConversationLog::kLineEnd - 2) {
+      while (!line.empty() && line.front() == ' ') line.remove_prefix(1);
+    }
+    const std::string text = screen::GlyphToLogical(line) + "\n";
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    std::fflush(stdout);
+  }
+
+ private:
+  static bool EndsWith(std::string_view s, std::string_view tail) {
+    return s.size() >= tail.size() && s.substr(s.size() - tail.size()) == tail;
+  }
+  int header_left_ = kHeaderLines;
+  bool ended_ = false;
+};
+
+int Run(int argc, char** argv) {
+  std::vector<std::string> args;
+  for (int i = 1; i < argc; ++i) {
+    std::string_view a = argv[i];
+    if (IsHelp(a)) {
+      std::fputs(kUsage, stdout);
+      return kExitOk;
+    }
+    if (a.substr(0, 2) == "--") {
+      std::fprintf(stderr, "natter-tools chat: unexpected argument '%s'\n%s", argv[i], kUsage);
+      return kExitUsage;
+    }
+    args.emplace_back(a);
+  }
+  if (args.empty()) {
+    std::fputs(kUsage, stderr);
+    return kExitUsage;
+  }
+
+  ChatPlatform p(stdin);
+  ConversationPrinter printer;
+  p.WatchOutput([&printer](std::string_view line) { printer.Line(line); });
+
+  // Without a log file the conversation is watched through a log that is
+  // no file; the conversation itself does not depend on the log.
+  app::SetUpAndTalk(p, args, Text(ChatPlatform::kWatchOnlyLog));
+  p.Exit(0);
+}
+
+const Registration kRegistration{
+    {"chat", "hold Natter's conversation on standard input and output (UTF-8)", &Run}};
+
+}  // namespace
+}  // namespace natter::tools

@@ -1,0 +1,73 @@
+// ChatPlatform: Natter's conversation on standard input and output.
+//
+// Keys come from standard input, one line at a time, decoded exactly as the
+// terminal backend decodes what a terminal sends (KeyDecoder with the
+// Persian keyboard mapping): UTF-8 letters, digits and signs type their
+// glyph codes, ASCII keys are the keyboard's own, and the line end is Enter.
+// The end of the input is the Esc key, so a script that runs out of lines
+// ends the conversation as a person pressing Esc would. Nobody presses a key
+// unasked: KeyWaiting is always false, so a pause (the banner's) simply runs
+// its course, on a clock that moves only when paused, in no real time.
+//
+// The screen is kept in memory and never shown. The lines of the
+// conversation are taken from the conversation log as it is written: every
+// line written to a file opened for output (the log is the only one) is
+// also handed to a watcher. So that a conversation without a log file can
+// be watched too, a log opened under kWatchOnlyLog is no file at all. When
+// the process ends with a failure, the screen (which holds the failure
+// message) goes to standard error.
+#pragma once
+
+#include <cstdio>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "screen/key_decoder.h"
+#include "screen/platform.h"
+
+namespace natter::tools {
+
+class ChatPlatform final : public screen::Platform {
+ public:
+  // Reads keys from `in`, which must outlive the platform.
+  explicit ChatPlatform(std::FILE* in);
+
+  void Refresh(bool) override {}
+  bool KeyWaiting() override { return false; }
+  // The next key of the current input line; Enter at its end; Esc once the
+  // input has ended (and for every read after that).
+  screen::KeyStroke ReadKey() override;
+  std::uint64_t NowMs() override { return now_ms_; }
+  void PauseMs(unsigned ms) override { now_ms_ += ms; }
+  screen::CivilTime LocalTime() override;
+
+  // The log name that opens no file, only the watcher.
+  static constexpr char kWatchOnlyLog[] = "\x01natter-tools chat";
+
+  // Hands every line written to an output file, without its CR LF, to
+  // `on_line`.
+  void WatchOutput(std::function<void(std::string_view line)> on_line) {
+    on_line_ = std::move(on_line);
+  }
+  std::unique_ptr<screen::OutputFile> OpenOutput(const std::string& path, bool append,
+                                                 int* error) override;
+
+ protected:
+  void EndProcess(int code) override;
+
+ private:
+  // Decodes the next input line into keys_; false at the end of the input.
+  bool NextLine();
+
+  std::FILE* in_;
+  screen::KeyDecoder decoder_;
+  std::deque<screen::KeyStroke> keys_;
+  bool ended_ = false;
+  std::uint64_t now_ms_ = 0;
+  std::function<void(std::string_view)> on_line_;
+};
+
+}  // namespace natter::tools

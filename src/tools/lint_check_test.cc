@@ -1,0 +1,154 @@
+#include "tools/lint_check.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "tools/natter_file.h"
+
+namespace natter::tools {
+namespace {
+
+class StringFile : public screen::InputFile {
+ public:
+  explicit StringFile(std::string bytes) : bytes_(std::move(bytes)) {}
+  long Read(void* buf, std::size_t n, int*) override {
+    std::size_t k = std::min(n, bytes_.size() - pos_);
+    std::memcpy(buf, bytes_.data() + pos_, k);
+    pos_ += k;
+    return static_cast<long>(k);
+  }
+
+ private:
+  std::string bytes_;
+  std::size_t pos_ = 0;
+};
+
+// Files written in UTF-8 and imported, as an author makes them; names
+// starting with "raw:" are stored as given (for line-end cases).
+std::vector<std::string> Lint(const std::map<std::string, std::string>& sources) {
+  std::map<std::string, std::string> files;
+  for (const auto& [name, text] : sources) {
+    if (name.rfind("raw:", 0) == 0) {
+      files[name.substr(4)] = text;
+    } else {
+      const FileKind kind = name.find(".set") != std::string::npos ? FileKind::kSetup
+                                                                   : FileKind::kKnowledgeBase;
+      ImportResult r = ImportSource(kind, text, false);
+      EXPECT_TRUE(r.errors.empty()) << name;
+      files[name] = r.bytes;
+    }
+  }
+  LintResult r = LintSetup("s.set", [&](const std::string& path, int* error) {
+    auto it = files.find(path);
+    if (it == files.end()) {
+      *error = ENOENT;
+      return std::unique_ptr<screen::InputFile>();
+    }
+    return std::unique_ptr<screen::InputFile>(new StringFile(it->second));
+  });
+  EXPECT_TRUE(r.setup_opened);
+  std::vector<std::string> out;
+  for (const LintFinding& f : r.findings) out.push_back(f.ToString());
+  return out;
+}
+
+// A knowledge base that fills all three pools, so that only the problem
+// under test is reported.
+constexpr char kPools[] = "?جالبه\n*باز هم؟\n!خب؟\n";
+
+TEST(LintSetup, CleanFilesReportNothing) {
+  EXPECT_EQ(Lint({{"s.set", " Natter\n<a.kb\n<p.kb\n>natter.log\n"},
+                  {"a.kb", "/ greetings\n>سلام\n:سلام!\n>خانواده‌ام\n:چه خوب\n: \n>سلام\n:درود\n"},
+                  {"p.kb", kPools}}),
+            std::vector<std::string>{});
+}
+
+TEST(LintSetup, EachProblemIsOneLineWithFileAndLine) {
+  static const struct {
+    const char* what;
+    std::map<std::string, std::string> files;
+    std::vector<std::string> findings;
+  } cases[] = {
+      {"marker order and bad markers; reading goes on after each",
+       {{"s.set", "<a.kb\n<p.kb\n"},
+        {"a.kb", ":زود\n>سلام\n>خوبی\n:خوبم\n\n#x\n>چای\n:بله\n"},
+        {"p.kb", kPools}},
+       {"a.kb:1: reply line before the file's first topic line (Natter stops loading here)",
+        "a.kb:3: topic line where the topic before it has no reply yet (Natter stops loading "
+        "here)",
+        "a.kb:5: blank line: a line end is no marker (Natter stops loading here)",
+        "a.kb:6: unknown marker \"#\" (Natter stops loading here)"}},
+      {"a topic with no replies in any file",
+       {{"s.set", "<a.kb\n<b.kb\n<p.kb\n"},
+        {"a.kb", ">سلام\n:درود\n>خداحافظ\n"},
+        {"b.kb", ">بی‌پاسخ\n"},
+        {"p.kb", kPools}},
+       {"a.kb:3: topic \"خداحافظ\" has no replies; the conversation ends with a TalkError when "
+        "it is typed",
+        "b.kb:1: topic \"بی‌پاسخ\" has no replies; the conversation ends with a TalkError when it "
+        "is typed"}},
+      {"a topic answered in another file has replies",
+       {{"s.set", "<a.kb\n<b.kb\n<p.kb\n"},
+        {"a.kb", ">سلام\n"},
+        {"b.kb", ">سلام\n:درود\n"},
+        {"p.kb", kPools}},
+       {"b.kb:1: keyword \"سلام\" is also defined in a.kb:1; the replies merge"}},
+      {"keywords no typed word can find",
+       {{"s.set", "<a.kb\n<p.kb\n"},
+        {"a.kb", ">hello\n:x\n>سلام۲\n:x\n>   \n:x\n>" + std::string("آبپتثجچحخدذرزژسشصضطظعغفقکگ") +
+                     "\n:x\n> خوش حال \n:x\n"},
+        {"p.kb", kPools}},
+       {"a.kb:1: keyword \"hello\" holds \"h\", which is not a letter; no typed word can find it",
+        "a.kb:3: keyword \"سلام۲\" holds \"۲\", which is not a letter; no typed word can find it",
+        "a.kb:5: keyword is only spaces; no typed word can find it",
+        "a.kb:7: keyword \"آبپتثجچحخدذرزژسشصضطظعغفقکگ\" has 26 letters; typed words are cut to "
+        "25, so none can find it"}},
+      {"a keyword again in another file, reported once per file",
+       {{"s.set", "<a.kb\n<b.kb\n<p.kb\n"},
+        {"a.kb", ">مادر\n:x\n>مادر\n:y\n"},
+        {"b.kb", ">مادر\n:z\n>مادر\n:w\n"},
+        {"p.kb", kPools}},
+       {"b.kb:1: keyword \"مادر\" is also defined in a.kb:1; the replies merge"}},
+      {"setup file: blank line, missing, empty and repeated names, long text",
+       {{"s.set", "<a.kb\n\n<missing.kb\n<\n<a.kb\n " + std::string(81, 'x') + "\n"},
+        {"a.kb", std::string(">سلام\n:x\n") + kPools}},
+       {"s.set:2: blank line; every setup-file line needs a marker",
+        "s.set:3: cannot open knowledge base \"missing.kb\" (No such file or directory); Natter "
+        "stops with \"File not found\"",
+        "s.set:4: \"<\" line names no knowledge base",
+        "s.set:5: knowledge base \"a.kb\" is loaded again (first at line 1); all its replies "
+        "come twice",
+        "s.set:6: text is 81 characters; Natter keeps the first 80"}},
+      {"line ends other than CR LF, once per file",
+       {{"raw:s.set", " x\r\n<a.kb\n<p.kb\r\n"},
+        {"raw:a.kb", ">\x8D\r:x\r:y\r\n"},
+        {"p.kb", kPools}},
+       {"a.kb:1: line ends in CR, not CR LF (and 1 more lines)",
+        "s.set:2: line ends in LF, not CR LF"}},
+      {"pools no file fills",
+       {{"s.set", "<a.kb\n>log\n"}, {"a.kb", ">سلام\n:x\n"}},
+       {"s.set:2: no \"?\" replies: the built-in default reply is used for every line that names "
+        "no topic",
+        "s.set:2: no \"*\" replies: the built-in repeat reply is used for every repeated line",
+        "s.set:2: no \"!\" replies: the built-in single-word reply is used for every lone word"}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Lint(c.files), c.findings) << c.what;
+}
+
+TEST(LintSetup, AnUnreadableSetupFileIsNotAFinding) {
+  LintResult r = LintSetup("nowhere.set", [](const std::string&, int* error) {
+    *error = ENOENT;
+    return std::unique_ptr<screen::InputFile>();
+  });
+  EXPECT_FALSE(r.setup_opened);
+  EXPECT_EQ(r.setup_error, "nowhere.set: No such file or directory");
+  EXPECT_TRUE(r.findings.empty());
+}
+
+}  // namespace
+}  // namespace natter::tools
