@@ -41,8 +41,9 @@ fuzz: build-fuzz/build.ninja
 build-bench/build.ninja:
 	cmake -S . -B build-bench $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release -DNATTER_BENCH=ON
 
+# Only the benchmark programs: the rest is tested by `make test`.
 bench: build-bench/build.ninja
-	cmake --build build-bench -j $(JOBS)
+	cmake --build build-bench -j $(JOBS) --target kb_load
 	scripts/run-benchmarks build-bench
 
 clean:

@@ -86,7 +86,10 @@ TEST(ImportSource, TextsLongerThanNatterKeepsAreWarned) {
                                      reply.substr(1) + "\n", false);
   ASSERT_EQ(kb.warnings.size(), 1u);
   EXPECT_EQ(kb.warnings[0].line, 2u);
-  ImportResult set = ImportSource(FileKind::kSetup, " " + std::string(81, 'b') + "\n", false);
+  std::string long_line = " ";
+  long_line.append(81, 'b');
+  long_line += "\n";
+  ImportResult set = ImportSource(FileKind::kSetup, long_line, false);
   ASSERT_EQ(set.warnings.size(), 1u);
   EXPECT_EQ(set.warnings[0].line, 1u);
 }
