@@ -12,23 +12,11 @@
 #include <string>
 
 #include "talk/log_file_platform.h"
+#include "talk/talk_test_texts.h"
 
 namespace natter::talk {
 namespace {
 
-// Placeholder texts of the real lengths; ASCII so that a failing line reads.
-LogTexts FixtureTexts() {
-  LogTexts t;
-  t.LogTitle = Text("T-------------v1.11");
-  t.NameLabel = Text("  :    NNN");
-  t.DateLabel = Text("  :  DDDDD");
-  t.TimeLabel = Text("  :   TTTT");
-  t.EndTimeLabel = Text(" :   EEEEE");
-  const char* days[] = {"  sunday", "  monday", " tuesday", "    wedn", "   thurs", "  friday",
-                        "saturday"};
-  for (int i = 0; i < 7; ++i) t.DayNames[i] = Text(days[i]);
-  return t;
-}
 
 screen::CivilTime At(int hour, int minute, int second) {
   screen::CivilTime t;
@@ -65,7 +53,7 @@ int ExitCodeOf(const std::function<void()>& f) {
 
 TEST(ConversationLogTest, HeaderAndFooterAtAFixedClock) {
   LogFilePlatform p;
-  const LogTexts texts = FixtureTexts();
+  const LogTexts texts = FixtureLogTexts();
   ConversationLog log(p, texts);
   p.SetTime(At(9, 5, 7));
   log.OpenLog(Text("talk.log"), true);
@@ -96,7 +84,7 @@ TEST(ConversationLogTest, LinesEndInColumn77) {
   } cases[] = {{0, 77}, {1, 76}, {76, 1}, {77, 0}, {82, 0}, {255, 0}};
   for (const auto& c : cases) {
     LogFilePlatform p;
-    const LogTexts texts = FixtureTexts();
+    const LogTexts texts = FixtureLogTexts();
     ConversationLog log(p, texts);
     log.OpenLog(Text("a.log"), false);
     const std::string text(c.length, 'x');
@@ -108,7 +96,7 @@ TEST(ConversationLogTest, LinesEndInColumn77) {
 
 TEST(ConversationLogTest, WithoutANameNothingIsWritten) {
   LogFilePlatform p;
-  const LogTexts texts = FixtureTexts();
+  const LogTexts texts = FixtureLogTexts();
   ConversationLog log(p, texts);
   log.WriteLogHeader(Text("Sara"));
   log.LogLine(Text("x"));
@@ -127,7 +115,7 @@ TEST(ConversationLogTest, AppendKeepsTheOldLogAndNoappendStartsAfresh) {
       old << "earlier conversation\r\n";
     }
     screen::MemoryPlatform p;  // real files
-    const LogTexts texts = FixtureTexts();
+    const LogTexts texts = FixtureLogTexts();
     ConversationLog log(p, texts);
     log.OpenLog(Text(path), append);
     log.LogLine(Text("new"));
@@ -142,7 +130,7 @@ TEST(ConversationLogTest, AppendKeepsTheOldLogAndNoappendStartsAfresh) {
   std::remove(path.c_str());
   // Appending to a missing file creates it.
   screen::MemoryPlatform p;
-  const LogTexts texts = FixtureTexts();
+  const LogTexts texts = FixtureLogTexts();
   ConversationLog log(p, texts);
   log.OpenLog(Text(path), true);
   log.LogLine(Text("first"));
@@ -164,7 +152,7 @@ TEST(ConversationLogTest, TwoRunsAppendingToOneLogNeverMixTheirLines) {
     ASSERT_GE(children[c], 0);
     if (children[c] == 0) {
       screen::MemoryPlatform p;
-      const LogTexts texts = FixtureTexts();
+      const LogTexts texts = FixtureLogTexts();
       ConversationLog log(p, texts);
       log.OpenLog(Text(path), true);
       const std::string text(60, c == 0 ? 'a' : 'b');
@@ -206,7 +194,7 @@ TEST(ConversationLogTest, AFailedOpenEndsWithoutEmptyingTheLog) {
   LogFilePlatform p;
   p.files["kept.log"].writes = {"earlier\r\n"};
   p.fail_open = true;
-  const LogTexts texts = FixtureTexts();
+  const LogTexts texts = FixtureLogTexts();
   ConversationLog log(p, texts);
   EXPECT_EQ(ExitCodeOf([&] { log.OpenLog(Text("kept.log"), true); }), 4);
   EXPECT_EQ(p.opens, 1);
@@ -242,7 +230,7 @@ TEST(ConversationLogTest, FailedWritesSyncsAndClosesEndWithExitCode4) {
   };
   for (const auto& c : cases) {
     LogFilePlatform p;
-    const LogTexts texts = FixtureTexts();
+    const LogTexts texts = FixtureLogTexts();
     ConversationLog log(p, texts);
     log.OpenLog(Text("bad.log"), true);
     c.arm(p);
@@ -253,7 +241,7 @@ TEST(ConversationLogTest, FailedWritesSyncsAndClosesEndWithExitCode4) {
 
 TEST(ConversationLogTest, AFullDiskEndsWithExitCode4) {
   screen::MemoryPlatform p;
-  const LogTexts texts = FixtureTexts();
+  const LogTexts texts = FixtureLogTexts();
   ConversationLog log(p, texts);
   log.OpenLog(Text("/dev/full"), true);
   EXPECT_EQ(ExitCodeOf([&] { log.LogLine(Text("lost")); }), 4);
@@ -282,7 +270,7 @@ TEST(LogTextsTest, NumbersDatesAndTimes) {
   EXPECT_EQ(TimeText(p, ':', 0), Text());
   EXPECT_EQ(TimeText(p, ':', 5), Text());
 
-  const LogTexts texts = FixtureTexts();
+  const LogTexts texts = FixtureLogTexts();
   t = At(23, 59, 59);
   t.year = 2026;
   t.month = 12;

@@ -11,23 +11,6 @@
 namespace natter::talk {
 namespace {
 
-// The cue words are Persian words, so that they can be typed; the other
-// texts are ASCII of their real lengths, so that a reply shows its source.
-ReplyTexts FixtureTexts() {
-  ReplyTexts t;
-  t.OpeningCue = G("چون");
-  t.ClosingCue = G("نه");
-  t.CueReply = Text("CUEREPLY");
-  t.RepeatReplyMid = Text("REPEAT-MID----------");
-  t.RepeatReplyLate = Text("REPEAT-LATE-------");
-  t.SingleWordLead = Text("...LONEWORD");
-  t.RecallLead = Text("\xFF \"");
-  t.RecallTail = Text("\" :RECALL-TAIL---");
-  t.RecallTail.Append('-');
-  t.EchoTail = Text("\": ECHO-TAIL-");
-  t.EchoTail.Append('-');
-  return t;
-}
 
 class ReplySelectionTest : public ::testing::Test {
  protected:
@@ -47,7 +30,7 @@ class ReplySelectionTest : public ::testing::Test {
 
   screen::MemoryPlatform p_;
   kb::TopicStore store_{p_};
-  const ReplyTexts texts_ = FixtureTexts();
+  const ReplyTexts texts_ = FixtureReplyTexts();
   ReplySelector selector_{p_, store_, texts_};
   WordList words_;
 };
@@ -60,7 +43,7 @@ struct Exchange {
 };
 
 TEST_F(ReplySelectionTest, ScriptedExchanges) {
-  const ReplyTexts t = FixtureTexts();
+  const ReplyTexts t = FixtureReplyTexts();
   const Text echo_line = G("هوا سرد است");
   // Draws from the start succeed for Chance(1, 3) in the pattern
   // T F T T F T T T T T F T F T F | F F F T F ..., for Chance(1, 5) as

@@ -15,30 +15,7 @@
 namespace natter::talk {
 namespace {
 
-LogTexts FixtureLogTexts() {
-  LogTexts t;
-  t.LogTitle = Text("T-------------v1.11");
-  t.NameLabel = Text("  :    NNN");
-  t.DateLabel = Text("  :  DDDDD");
-  t.TimeLabel = Text("  :   TTTT");
-  t.EndTimeLabel = Text(" :   EEEEE");
-  for (Text& d : t.DayNames) d = Text("     day");
-  return t;
-}
 
-ReplyTexts FixtureReplyTexts() {
-  ReplyTexts t;
-  t.OpeningCue = G("چون");
-  t.ClosingCue = G("نه");
-  t.CueReply = Text("CUEREPLY");
-  t.RepeatReplyMid = Text("REPEAT-MID----------");
-  t.RepeatReplyLate = Text("REPEAT-LATE-------");
-  t.SingleWordLead = Text("...LONEWORD");
-  t.RecallLead = Text("\xFF \"");
-  t.RecallTail = Text("\" :RECALL-TAIL----");
-  t.EchoTail = Text("\": ECHO-TAIL--");
-  return t;
-}
 
 std::string Line(const Text& t) {
   return std::string(t.size() < 77 ? 77 - t.size() : 0, ' ') + t.str() + "\r\n";
@@ -132,7 +109,7 @@ TEST_F(StartTalkTest, AWholeConversation) {
   const std::vector<std::string> header = {
       std::string(28, ' ') + "T-------------v1.11" + std::string(30, ' ') + "\r\n",
       std::string(63, ' ') + "Sara  :    NNN\r\n",
-      std::string(47, ' ') + "1991/ 3/ 5       day  :  DDDDD\r\n",
+      std::string(47, ' ') + "1991/ 3/ 5   tuesday  :  DDDDD\r\n",
       std::string(59, ' ') + "09:05:07  :   TTTT\r\n",
       Line(Text()),
   };

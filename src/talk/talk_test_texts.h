@@ -11,6 +11,8 @@
 #include "kb/normalize.h"
 #include "kb/topic_store.h"
 #include "screen/persian_text.h"
+#include "talk/log_texts.h"
+#include "talk/reply_selection.h"
 
 namespace natter::talk {
 
@@ -29,6 +31,38 @@ inline kb::TopicNode* AddTopic(kb::TopicStore& store, std::string_view keyword,
   kb::TopicNode* topic = store.InsertTopic(key);
   for (const Text& r : replies) store.AppendResponce(r, topic);
   return topic;
+}
+
+// Reply texts for tests: the cue words are Persian words, so that they can
+// be typed; the other texts are ASCII of their real lengths, so that a reply
+// shows its source.
+inline ReplyTexts FixtureReplyTexts() {
+  ReplyTexts t;
+  t.OpeningCue = G("چون");
+  t.ClosingCue = G("نه");
+  t.CueReply = Text("CUEREPLY");
+  t.RepeatReplyMid = Text("REPEAT-MID----------");
+  t.RepeatReplyLate = Text("REPEAT-LATE-------");
+  t.SingleWordLead = Text("...LONEWORD");
+  t.RecallLead = Text("\xFF \"");
+  t.RecallTail = Text("\" :RECALL-TAIL----");
+  t.EchoTail = Text("\": ECHO-TAIL--");
+  return t;
+}
+
+// Log texts for tests: placeholders of the real lengths, in ASCII so that a
+// failing line reads.
+inline LogTexts FixtureLogTexts() {
+  LogTexts t;
+  t.LogTitle = Text("T-------------v1.11");
+  t.NameLabel = Text("  :    NNN");
+  t.DateLabel = Text("  :  DDDDD");
+  t.TimeLabel = Text("  :   TTTT");
+  t.EndTimeLabel = Text(" :   EEEEE");
+  const char* days[] = {"  sunday", "  monday", " tuesday", "    wedn", "   thurs", "  friday",
+                        "saturday"};
+  for (int i = 0; i < 7; ++i) t.DayNames[i] = Text(days[i]);
+  return t;
 }
 
 }  // namespace natter::talk
