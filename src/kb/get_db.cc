@@ -203,7 +203,7 @@ void GetDB(screen::Platform& p, const Text& file_name, TopicStore& store) {
     if (!line.text_empty()) {
       switch (KindOfMarker(line.marker)) {
         case MarkerKind::kTopic:
-          if (const TopicLookAhead::Keyword* k = look_ahead.Take(line.bytes.data())) {
+          if (const TopicLookAhead::Keyword* k = look_ahead.Take(line.bytes.data(), reader.fills())) {
             current = store.InsertTopic(k->view(), k->hash);
           } else {
             current = store.InsertTopic(std::span(keyword, MakeKeyword(line.bytes, keyword)));

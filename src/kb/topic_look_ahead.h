@@ -70,10 +70,11 @@ class TopicLookAhead {
   }
 
   // The keyword of the topic line whose text (as the reader gave it) starts
-  // at `text`, if it was made ahead; null otherwise. Keywords of lines
-  // before `text` are forgotten. REQUIRES: `text` belongs to the line read
-  // last, and Advance was called after reading it.
-  const Keyword* Take(const std::uint8_t* text) {
+  // at `text`, if it was made ahead from the same buffer-full (`fills`, the
+  // reader's fills()); null otherwise. Keywords of lines before `text` are
+  // forgotten. REQUIRES: `text` belongs to the line read last.
+  const Keyword* Take(const std::uint8_t* text, std::uint64_t fills) {
+    if (fills != fills_) return nullptr;
     while (head_ != tail_) {
       const Keyword& k = ring_[head_ % kRing];
       // (`text` may lie outside the buffer, when the reader gathered it.)

@@ -80,7 +80,7 @@ TEST(TopicLookAheadTest, KeywordsMadeAheadAreTheLinesOwn) {
       ++topics;
       ASSERT_NE(line.text().str(), "never");
       if (line.text_empty()) continue;  // the loader takes no keyword there
-      const TopicLookAhead::Keyword* k = look_ahead.Take(line.bytes.data());
+      const TopicLookAhead::Keyword* k = look_ahead.Take(line.bytes.data(), reader.fills());
       if (k == nullptr) continue;
       ++found;
       const Text expected = TopicKeyword(line.text());
