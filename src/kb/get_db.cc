@@ -195,18 +195,23 @@ void GetDB(screen::Platform& p, const Text& file_name, TopicStore& store) {
   MarkedLine line;
   std::uint8_t keyword[Text::kMax];
   TopicLookAhead look_ahead(store);
+  // Only topic lines make the index grow: whether looking ahead pays is
+  // asked again after each of them.
+  bool looking_ahead = look_ahead.Worthwhile();
   while (reader.Next(&line)) {
-    if (look_ahead.Worthwhile()) look_ahead.Advance(reader.Unread(), reader.fills());
+    if (looking_ahead) look_ahead.Advance(reader.Unread(), reader.fills());
     if (!rules.Allowed(line.marker)) {
       app::TalkError(p, MarkerMessage(line, file_name));
     }
     if (!line.text_empty()) {
       switch (KindOfMarker(line.marker)) {
         case MarkerKind::kTopic:
-          if (const TopicLookAhead::Keyword* k = look_ahead.Take(line.bytes.data(), reader.fills())) {
+          if (const TopicLookAhead::Keyword* k =
+                  looking_ahead ? look_ahead.Take(line.bytes.data(), reader.fills()) : nullptr) {
             current = store.InsertTopic(k->view(), k->hash);
           } else {
             current = store.InsertTopic(std::span(keyword, MakeKeyword(line.bytes, keyword)));
+            looking_ahead = look_ahead.Worthwhile();
           }
           break;
         // The rules admit ":" only once this file opened a topic.
