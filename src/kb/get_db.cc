@@ -10,6 +10,7 @@
 #include "app/fatal.h"
 #include "kb/marked_line_reader.h"
 #include "kb/marker_rules.h"
+#include "kb/topic_look_ahead.h"
 #include "screen/glyph_code.h"
 #include "screen/video_mem.h"
 
@@ -137,12 +138,19 @@ class Progress {
   std::size_t thousands_ = 0;
 };
 
-// The keyword of a topic line into `out` (room for 255 bytes), its length
-// the result: the spaces left out and every byte normalised, as DeleteChars
-// and then NormalizeWord would leave a copy, but in one pass and without a
-// Text in between. At most the first 255 bytes that are not spaces are kept.
-std::size_t MakeKeyword(std::span<const std::uint8_t> bytes, std::uint8_t* out) {
+// As DeleteChars and then NormalizeWord would leave a copy, but in one pass
+// and without a Text in between.
+inline std::size_t MakeKeyword(std::span<const std::uint8_t> bytes, std::uint8_t* out) {
   std::size_t n = 0;
+  if (bytes.size() <= Text::kMax) {
+    // The usual case (the reader cuts texts to 255): the output cannot
+    // overflow, so no test for it in the loop.
+    for (std::uint8_t b : bytes) {
+      out[n] = screen::NormTable[b];
+      n += b != ' ' ? 1 : 0;
+    }
+    return n;
+  }
   for (std::uint8_t b : bytes) {
     if (n == Text::kMax) break;
     out[n] = screen::NormTable[b];
@@ -157,7 +165,11 @@ Text TopicKeyword(const Text& text) { return TopicKeyword(std::span(text.data(),
 
 Text TopicKeyword(std::span<const std::uint8_t> bytes) {
   std::uint8_t key[Text::kMax];
-  return Text::FromBytes(key, MakeKeyword(bytes, key));
+  return Text::FromBytes(key, MakeTopicKeyword(bytes, key));
+}
+
+std::size_t MakeTopicKeyword(std::span<const std::uint8_t> bytes, std::uint8_t* out) {
+  return MakeKeyword(bytes, out);
 }
 
 void GetDB(screen::Platform& p, const Text& file_name, TopicStore& store) {
@@ -182,14 +194,25 @@ void GetDB(screen::Platform& p, const Text& file_name, TopicStore& store) {
   MarkedLineReader reader(*file, kMaxKbText);
   MarkedLine line;
   std::uint8_t keyword[Text::kMax];
+  TopicLookAhead look_ahead(store);
+  // Only topic lines make the index grow: whether looking ahead pays is
+  // asked again after each of them.
+  bool looking_ahead = look_ahead.Worthwhile();
   while (reader.Next(&line)) {
+    if (looking_ahead) look_ahead.Advance(reader.Unread(), reader.fills());
     if (!rules.Allowed(line.marker)) {
       app::TalkError(p, MarkerMessage(line, file_name));
     }
     if (!line.text_empty()) {
       switch (KindOfMarker(line.marker)) {
         case MarkerKind::kTopic:
-          current = store.InsertTopic(std::span(keyword, MakeKeyword(line.bytes, keyword)));
+          if (const TopicLookAhead::Keyword* k =
+                  looking_ahead ? look_ahead.Take(line.bytes.data(), reader.fills()) : nullptr) {
+            current = store.InsertTopic(k->view(), k->hash);
+          } else {
+            current = store.InsertTopic(std::span(keyword, MakeKeyword(line.bytes, keyword)));
+            looking_ahead = look_ahead.Worthwhile();
+          }
           break;
         // The rules admit ":" only once this file opened a topic.
         case MarkerKind::kReply: store.AppendResponce(line.bytes, current); break;

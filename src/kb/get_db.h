@@ -36,5 +36,8 @@ void GetDB(screen::Platform& p, const Text& file_name, TopicStore& store);
 // normalised.
 Text TopicKeyword(const Text& text);
 Text TopicKeyword(std::span<const std::uint8_t> bytes);
+// The same into `out`, which has room for 255 bytes; the result is its
+// length. At most the first 255 bytes that are not spaces are kept.
+std::size_t MakeTopicKeyword(std::span<const std::uint8_t> bytes, std::uint8_t* out);
 
 }  // namespace natter::kb

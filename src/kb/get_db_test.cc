@@ -9,6 +9,8 @@
 #include "kb/file_platform_testing.h"
 #include "kb/marker_rules.h"
 #include "kb/normalize.h"
+#include "kb/marked_line_reader.h"
+#include "kb/topic_look_ahead.h"
 #include "screen/glyph_code.h"
 #include "screen/windows.h"
 
@@ -426,6 +428,77 @@ TEST(GetDBTest, TopicKeywordIsSpacesOutThenNormalised) {
   DeleteChars(expected, ' ');
   NormalizeWord(expected);
   EXPECT_EQ(TopicKeyword(with_spaces), expected);
+}
+
+// A knowledge base large enough for the loader to look ahead at the topic
+// lines in its buffer (the topic index past TopicLookAhead's threshold),
+// followed by the lines that end or break a load. Whatever the buffer's
+// edges, the store, the figure, the line a load stops at and its message are
+// those of a load line by line.
+TEST(GetDBTest, LookingAheadChangesNothing) {
+  const int kTopics = 200000;
+  std::string big;
+  for (int t = 0; t < kTopics; ++t) {
+    big += ">w ";
+    big += std::to_string(t);
+    big += "\r\n:r";
+    big += std::to_string(t);
+    big += "\r\n";
+  }
+  const int big_lines = 2 * kTopics;
+  // Loading only the first part: what it leaves of the budget.
+  FilePlatform first;
+  first.AddFile("big.kb", big);
+  TopicStore first_store(first);
+  GetDB(first, "big.kb", first_store);
+  ASSERT_GE(first_store.TopicTree().TableBytes(), TopicLookAhead::kWorthFromTableBytes);
+  const std::size_t used = first.Memory().Used();
+
+  const struct {
+    const char* name;
+    std::string tail;
+    std::size_t budget;    // 0: the default
+    int exit_code;         // -1: loaded
+    int lines;             // lines shown (a refresh after each)
+    const char* message;   // on the heading's rows
+  } cases[] = {
+      {"loads", ">w 7\r\n:again\r\n>new\r\n:one\r\n", 0, -1, big_lines + 4, " byte"},
+      {"ctrl-z", ">new\r\n:one\x1a>w 7\r\n:again\r\n", 0, -1, big_lines + 2, " byte"},
+      {"topic twice", ">new\r\n>w 7\r\n:again\r\n", 0, 3, big_lines + 1,
+       "GetDB: incorrect using \">\" in big.kb line: 400002"},
+      {"memory runs out", ">new\r\n:one\r\n", used + sizeof(TopicNode) + 3, 1, big_lines,
+       "String operation error: StrGetMem: Not enough memory"},
+  };
+  for (const auto& c : cases) {
+    // One byte a read: no line lies ahead in the buffer, nothing is made
+    // ahead; the load as it goes line by line.
+    std::string reference;
+    for (std::size_t piece : {std::size_t{1}, std::size_t{1000}, MarkedLineReader::kBufferBytes}) {
+      FilePlatform p;
+      p.AddFile("big.kb", big + c.tail);
+      p.SetReadPiece(piece);
+      if (c.budget != 0) p.Memory().Reset(c.budget);
+      TopicStore store(p);
+      ASSERT_EQ(ExitCodeOf([&] { GetDB(p, "big.kb", store); }), c.exit_code) << c.name << piece;
+      EXPECT_EQ(p.refreshes(), c.lines) << c.name << piece;
+      const std::string shown = p.TrimmedRow(2) + p.TrimmedRow(3);
+      EXPECT_EQ(shown.rfind(Heading("big.kb"), 0), 0u) << shown;
+      EXPECT_NE(shown.find(c.message), std::string::npos) << c.name << piece << shown;
+      if (piece == 1) reference = p.Screen();
+      EXPECT_EQ(p.Screen(), reference) << c.name << piece;
+      if (c.exit_code != -1) continue;
+      ASSERT_EQ(store.TopicCount(), static_cast<std::size_t>(kTopics + 1)) << c.name << piece;
+      for (int t = 0; t < kTopics; t += 997) {
+        std::string key = "w" + std::to_string(t);
+        const TopicNode* topic = store.FindTopic(TopicKeyword(Text(key)));
+        ASSERT_NE(topic, nullptr) << key;
+        Strings replies = {"r" + std::to_string(t)};
+        if (t == 7 && std::string(c.name) == "loads") replies.push_back("again");
+        EXPECT_EQ(Texts(topic->Responces), replies) << c.name << piece << key;
+      }
+      EXPECT_EQ(Texts(store.FindTopic(TopicKeyword(Text("new")))->Responces), Strings{"one"});
+    }
+  }
 }
 
 }  // namespace

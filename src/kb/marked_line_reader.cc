@@ -10,13 +10,10 @@
 #endif
 
 namespace natter::kb {
-namespace {
 
-// Offset of the first line end or Ctrl-Z in [p, p + n), or n. Knowledge
-// bases have millions of lines, so the search looks at 16 bytes at a time
-// (eight where the machine has no vector compare). It may read up to 15
-// bytes past p + n: the buffer has that much padding after its data.
-std::size_t FindStop(const std::uint8_t* p, std::size_t n) {
+// Knowledge bases have millions of lines, so the search looks at 16 bytes at
+// a time (eight where the machine has no vector compare).
+std::size_t FindLineStop(const std::uint8_t* p, std::size_t n) {
 #if defined(__SSE2__)
   const __m128i cr = _mm_set1_epi8(static_cast<char>(kCarriageReturn));
   const __m128i lf = _mm_set1_epi8(static_cast<char>(kLineFeed));
@@ -53,8 +50,6 @@ std::size_t FindStop(const std::uint8_t* p, std::size_t n) {
 #endif
 }
 
-}  // namespace
-
 MarkedLineReader::MarkedLineReader(screen::InputFile& file, std::size_t max_text)
     : file_(file),
       max_text_(max_text < Text::kMax ? max_text : Text::kMax),
@@ -75,6 +70,7 @@ bool MarkedLineReader::Fill() {
     return false;
   }
   len_ = static_cast<std::size_t>(r);
+  ++fills_;
   return true;
 }
 
@@ -107,7 +103,7 @@ bool MarkedLineReader::Next(MarkedLine* line) {
       }
       const std::uint8_t* at = buffer_.get() + pos_;
       const std::size_t avail = len_ - pos_;
-      const std::size_t run = FindStop(at, avail);
+      const std::size_t run = FindLineStop(at, avail);
       const std::size_t take = std::min(run, max_text_ - kept);
       if (!gathered && run < avail) {
         line->bytes = {at, take};

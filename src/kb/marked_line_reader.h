@@ -30,6 +30,11 @@ inline constexpr std::uint8_t kCarriageReturn = 0x0D;
 inline constexpr std::uint8_t kLineFeed = 0x0A;
 inline constexpr std::uint8_t kCtrlZ = 0x1A;
 
+// Offset of the first carriage return, line feed or Ctrl-Z in [p, p + n),
+// or n. REQUIRES: 15 bytes after p + n may be read (it looks at 16 bytes at
+// a time; the reader's buffer has that much padding after its data).
+std::size_t FindLineStop(const std::uint8_t* p, std::size_t n);
+
 // How a line ended.
 enum class LineEnd : std::uint8_t {
   kCrLf,       // carriage return and line feed
@@ -67,6 +72,13 @@ class MarkedLineReader {
   // the end of the data) or a read failed; failed() tells which.
   bool Next(MarkedLine* line);
   bool failed() const { return error_ != 0; }
+  // The bytes already read from the file that no line has taken yet (none
+  // after the end), for looking ahead; valid until the next call of Next.
+  // At least 16 bytes after them may be read (their values are of no use).
+  std::span<const std::uint8_t> Unread() const { return {buffer_.get() + pos_, len_ - pos_}; }
+  // How often the buffer was filled: the bytes of Unread() are the same
+  // bytes as before only while this stays the same.
+  std::uint64_t fills() const { return fills_; }
   int error() const { return error_; }
 
  private:
@@ -84,6 +96,7 @@ class MarkedLineReader {
   std::size_t pos_ = 0;
   std::size_t len_ = 0;
   std::uint64_t number_ = 0;
+  std::uint64_t fills_ = 0;
   bool ended_ = false;
   int error_ = 0;
 };

@@ -49,10 +49,18 @@ class TopicIndex {
     }
     return nodes_[slot.number - 1];
   }
+  // Asks for the slot where a probe for `hash` begins to be brought into
+  // the cache, as the next FindOrAdd of that keyword will need it; changes
+  // nothing that any lookup sees.
+  void Prefetch(std::uint32_t hash) const {
+    if (capacity_ != 0) __builtin_prefetch(&slots()[hash & (capacity_ - 1)], 1, 3);
+  }
   // Forgets every topic (the nodes themselves stay where they are).
   void Clear();
 
   std::size_t size() const { return nodes_.size(); }
+  // Bytes of the hash table alone.
+  std::size_t TableBytes() const { return capacity_ * sizeof(Slot); }
   std::size_t MemoryBytes() const {
     return table_.size() + nodes_.capacity() * sizeof(TopicNode*);
   }

@@ -30,7 +30,10 @@ void CopyText(std::uint8_t* to, const std::uint8_t* from, std::size_t n) {
 }  // namespace
 
 TopicNode* TopicStore::InsertTopic(std::span<const std::uint8_t> keyword) {
-  const std::uint32_t hash = TopicIndex::Hash(keyword.data(), keyword.size());
+  return InsertTopic(keyword, TopicIndex::Hash(keyword.data(), keyword.size()));
+}
+
+TopicNode* TopicStore::InsertTopic(std::span<const std::uint8_t> keyword, std::uint32_t hash) {
   return topics_.FindOrAdd(keyword, hash, [&] {
     TopicNode* node = NewNode<TopicNode>(keyword, "NewTopic: not enough memory");
     node->KeyHash = hash;

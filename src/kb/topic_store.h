@@ -43,6 +43,12 @@ class TopicStore {
   TopicNode* InsertTopic(const Text& keyword) { return InsertTopic(Bytes(keyword)); }
   // The same for a keyword given as its bytes. REQUIRES: at most 255 bytes.
   TopicNode* InsertTopic(std::span<const std::uint8_t> keyword);
+  // The same with the keyword's TopicIndex::Hash already made.
+  TopicNode* InsertTopic(std::span<const std::uint8_t> keyword, std::uint32_t hash);
+  // Prepares for an InsertTopic of a keyword of TopicIndex::Hash `hash`
+  // soon: its place in the index is brought into the cache. Changes nothing
+  // else.
+  void PrefetchTopic(std::uint32_t hash) const { topics_.Prefetch(hash); }
   // The topic whose keyword equals `keyword` (already normalised), or null.
   TopicNode* FindTopic(const Text& keyword) const;
 
