@@ -1,6 +1,5 @@
 #include "app/texts.h"
 
-#include <fribidi.h>
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -13,6 +12,7 @@
 #include "cmdline/strings.h"
 #include "kb/normalize.h"
 #include "screen/glyph_code.h"
+#include "screen/fribidi_reference_testing.h"
 #include "screen/glyph_display.h"
 #include "screen/persian_text.h"
 #include "screen/utf8.h"
@@ -156,48 +156,6 @@ std::string HexArray(const std::string& bytes) {
   return s + "}";
 }
 
-// What FriBidi draws for a logical line in a right-to-left paragraph, one
-// presentation form per cell, without ligatures and without the ZWNJs.
-// ASCII digits show as the Persian digits of the loaded font.
-std::string FribidiShown(const std::string& utf8) {
-  std::u32string logical;
-  for (std::string_view s = utf8; !s.empty();) {
-    char32_t cp = 0;
-    const std::size_t n = screen::DecodeUtf8(s, &cp);
-    if (n == 0) return "<malformed UTF-8>";
-    logical.push_back(cp);
-    s.remove_prefix(n);
-  }
-  const auto n = static_cast<FriBidiStrIndex>(logical.size());
-  std::vector<FriBidiChar> str(logical.begin(), logical.end());
-  std::vector<FriBidiCharType> types(n);
-  fribidi_get_bidi_types(str.data(), n, types.data());
-  std::vector<FriBidiBracketType> brackets(n);
-  fribidi_get_bracket_types(str.data(), n, types.data(), brackets.data());
-  FriBidiParType base = FRIBIDI_PAR_RTL;
-  std::vector<FriBidiLevel> levels(n);
-  if (fribidi_get_par_embedding_levels_ex(types.data(), brackets.data(), n, &base,
-                                          levels.data()) == 0) {
-    return "<no levels>";
-  }
-  std::vector<FriBidiJoiningType> joining(n);
-  fribidi_get_joining_types(str.data(), n, joining.data());
-  std::vector<FriBidiArabicProp> props(joining.begin(), joining.end());
-  fribidi_join_arabic(types.data(), n, levels.data(), props.data());
-  fribidi_shape(FRIBIDI_FLAG_SHAPE_MIRRORING | FRIBIDI_FLAG_SHAPE_ARAB_PRES, levels.data(), n,
-                props.data(), str.data());
-  if (fribidi_reorder_line(0, types.data(), n, 0, base, levels.data(), str.data(), nullptr) == 0) {
-    return "<not reordered>";
-  }
-  std::string out;
-  for (FriBidiChar c : str) {
-    if (c == 0x200C) continue;
-    if (c >= '0' && c <= '9') c = 0x06F0 + (c - '0');
-    if (c == 0x0621) c = 0xFE80;  // hamza's one presentation form draws the same
-    screen::AppendUtf8(c, &out);
-  }
-  return out;
-}
 
 TEST(TextsTest, EveryTextIsThePersianOfTheDocument) {
   const std::map<std::string, DocRow> doc = ReadDoc();
@@ -221,7 +179,7 @@ TEST(TextsTest, EveryTextIsThePersianOfTheDocument) {
     }
     // On the terminal, with the font loaded, the cells show what FriBidi
     // draws for the Persian.
-    EXPECT_EQ(screen::ShownText(t.text, true), FribidiShown(row.source)) << t.name;
+    EXPECT_EQ(screen::ShownText(t.text, true), screen::FribidiShownUtf8(row.source)) << t.name;
   }
 }
 

@@ -1,12 +1,12 @@
 #include "screen/line_editor.h"
 
-#include <fribidi.h>
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "screen/glyph_code.h"
+#include "screen/fribidi_reference_testing.h"
 #include "screen/glyph_display.h"
 #include "screen/glyph_input.h"
 #include "screen/keyboard.h"
@@ -289,40 +289,7 @@ TEST(EditorRandomTest, AnyKeysKeepTheFieldWhole) {
 // draws for the same words: its Arabic joining and shaping to presentation
 // forms, in a right-to-left paragraph.
 
-std::u32string Decode(std::string_view s) {
-  std::u32string out;
-  while (!s.empty()) {
-    char32_t cp = 0;
-    std::size_t n = DecodeUtf8(s, &cp);
-    if (n == 0) break;
-    out.push_back(cp);
-    s.remove_prefix(n);
-  }
-  return out;
-}
 
-std::u32string FribidiShaped(const std::u32string& logical) {
-  const auto n = static_cast<FriBidiStrIndex>(logical.size());
-  std::vector<FriBidiChar> str(logical.begin(), logical.end());
-  std::vector<FriBidiCharType> types(n);
-  fribidi_get_bidi_types(str.data(), n, types.data());
-  FriBidiParType base = FRIBIDI_PAR_RTL;
-  std::vector<FriBidiLevel> levels(n);
-  EXPECT_NE(fribidi_get_par_embedding_levels(types.data(), n, &base, levels.data()), 0);
-  std::vector<FriBidiJoiningType> jtypes(n);
-  fribidi_get_joining_types(str.data(), n, jtypes.data());
-  std::vector<FriBidiArabicProp> props(jtypes.begin(), jtypes.end());
-  fribidi_join_arabic(types.data(), n, levels.data(), props.data());
-  fribidi_shape(FRIBIDI_FLAG_SHAPE_ARAB_PRES, levels.data(), n, props.data(), str.data());
-  EXPECT_NE(fribidi_reorder_line(0, types.data(), n, 0, base, levels.data(), str.data(), nullptr),
-            0);
-  std::u32string out(str.begin(), str.end());
-  // FriBidi leaves hamza, which never joins, as the letter itself; its one
-  // presentation form draws the same.
-  for (char32_t& c : out)
-    if (c == 0x0621) c = 0xFE80;
-  return out;
-}
 
 // What the cells of row 25 from `first` to column 78 show.
 std::u32string ShownField(const MemoryPlatform& p, int first) {
@@ -380,7 +347,7 @@ TEST_F(EditorTest, WordsTypedByLatinKeysJoinAsStandardShapingDoes) {
   p_.Video().SetFontLoaded(true);
   for (const auto& w : kWords) {
     SCOPED_TRACE(w.word);
-    const std::u32string want = FribidiShaped(Decode(w.word));
+    const std::u32string want = FribidiShown(DecodeForTest(w.word));
     line_.clear();
     p_.PushText(w.keys);
     Keys({kKeyEnter});
@@ -397,8 +364,8 @@ TEST_F(EditorTest, WordsTypedInUnicodeJoinAsStandardShapingDoes) {
   p_.Video().SetFontLoaded(true);
   for (const auto& w : kWords) {
     SCOPED_TRACE(w.word);
-    const std::u32string logical = Decode(w.word);
-    const std::u32string want = FribidiShaped(logical);
+    const std::u32string logical = DecodeForTest(w.word);
+    const std::u32string want = FribidiShown(logical);
     line_.clear();
     for (char32_t cp : logical) {
       const std::uint8_t g = cp == U' ' ? ' ' : GlyphForUnicode(cp);

@@ -1,11 +1,11 @@
 #include "screen/persian_text.h"
 
-#include <fribidi.h>
 #include <gtest/gtest.h>
 
 #include <random>
 
 #include "screen/glyph_code.h"
+#include "screen/fribidi_reference_testing.h"
 #include "screen/glyph_display.h"
 #include "screen/utf8.h"
 #include "screen/video_mem.h"
@@ -46,54 +46,7 @@ const char* const kSentences[] = {
     "بچه‌ها گفتند \"بله\"",
 };
 
-std::u32string Decode(std::string_view s) {
-  std::u32string out;
-  while (!s.empty()) {
-    char32_t cp = 0;
-    std::size_t n = DecodeUtf8(s, &cp);
-    EXPECT_GT(n, 0u);
-    if (n == 0) break;
-    out.push_back(cp);
-    s.remove_prefix(n);
-  }
-  return out;
-}
 
-// What FriBidi itself draws for a logical line in a right-to-left paragraph:
-// levels, Arabic joining, shaping to presentation forms (no ligatures, one
-// cell per letter), mirroring and reordering; ZWNJ takes no cell. ASCII
-// digits appear as the Persian digits the loaded font gives them.
-std::u32string FribidiShown(const std::u32string& logical) {
-  const auto n = static_cast<FriBidiStrIndex>(logical.size());
-  std::vector<FriBidiChar> str(logical.begin(), logical.end());
-  std::vector<FriBidiCharType> types(n);
-  fribidi_get_bidi_types(str.data(), n, types.data());
-  std::vector<FriBidiBracketType> brackets(n);
-  fribidi_get_bracket_types(str.data(), n, types.data(), brackets.data());
-  FriBidiParType base = FRIBIDI_PAR_RTL;
-  std::vector<FriBidiLevel> levels(n);
-  EXPECT_NE(fribidi_get_par_embedding_levels_ex(types.data(), brackets.data(), n, &base,
-                                                levels.data()),
-            0);
-  std::vector<FriBidiJoiningType> jtypes(n);
-  fribidi_get_joining_types(str.data(), n, jtypes.data());
-  std::vector<FriBidiArabicProp> props(jtypes.begin(), jtypes.end());
-  fribidi_join_arabic(types.data(), n, levels.data(), props.data());
-  fribidi_shape(FRIBIDI_FLAG_SHAPE_MIRRORING | FRIBIDI_FLAG_SHAPE_ARAB_PRES, levels.data(), n,
-                props.data(), str.data());
-  EXPECT_NE(fribidi_reorder_line(0, types.data(), n, 0, base, levels.data(), str.data(), nullptr),
-            0);
-  std::u32string out;
-  for (FriBidiChar c : str) {
-    if (c == 0x200C) continue;
-    if (c >= '0' && c <= '9') c = 0x06F0 + (c - '0');
-    // Hamza never joins, so FriBidi leaves it as it is; the terminal shows
-    // its one presentation form, which draws the same.
-    if (c == 0x0621) c = 0xFE80;
-    out.push_back(c);
-  }
-  return out;
-}
 
 TEST(PersianTextTest, ShownTextMatchesFribidiShaping) {
   for (const char* s : kSentences) {
@@ -101,7 +54,7 @@ TEST(PersianTextTest, ShownTextMatchesFribidiShaping) {
     EXPECT_TRUE(g.unknown.empty()) << s;
     Text t = Text::FromBytes(reinterpret_cast<const std::uint8_t*>(g.glyphs.data()),
                              g.glyphs.size());
-    EXPECT_EQ(ShownText(t, true), ToUtf8(FribidiShown(Decode(s)))) << s;
+    EXPECT_EQ(ShownText(t, true), ToUtf8(FribidiShown(DecodeForTest(s)))) << s;
   }
 }
 
@@ -111,7 +64,7 @@ TEST(PersianTextTest, ShownTextMatchesFribidiShaping) {
 TEST(PersianTextTest, ScreenCellsMatchFribidiShaping) {
   for (const char* s : kSentences) {
     GlyphLine g = LogicalToGlyph(std::string_view(s));
-    std::u32string want = FribidiShown(Decode(s));
+    std::u32string want = FribidiShown(DecodeForTest(s));
     ASSERT_EQ(want.size(), g.glyphs.size()) << s;
     VideoMem v;
     v.Fill({1, 1, kColumns, kRows}, 0x07);
