@@ -222,6 +222,9 @@ void TerminalPlatform::Draw() {
 
 void TerminalPlatform::Refresh(bool force) {
   if (g_resized) HandleResize();
+  // A loader asks after every line, millions of times; reading the clock
+  // on every 64th unforced call keeps the frame limit and costs nothing.
+  if (!force && (++unforced_calls_ & 63) != 0) return;
   const std::uint64_t now = NowMs();
   if (!force && now - last_draw_ms_ < kFrameMs) return;
   if (too_small_) {

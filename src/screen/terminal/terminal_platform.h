@@ -58,6 +58,7 @@ class TerminalPlatform final : public Platform {
   std::deque<KeyStroke> keys_;
   std::uint64_t last_input_ms_ = 0;
   std::uint64_t last_draw_ms_ = 0;
+  std::uint32_t unforced_calls_ = 0;
   std::uint64_t drawn_changes_ = ~std::uint64_t{0};
   bool started_ = false;
   bool too_small_ = false;
