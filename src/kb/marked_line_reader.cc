@@ -53,8 +53,52 @@ std::size_t FindLineStop(const std::uint8_t* p, std::size_t n) {
 MarkedLineReader::MarkedLineReader(screen::InputFile& file, std::size_t max_text)
     : file_(file),
       max_text_(max_text < Text::kMax ? max_text : Text::kMax),
-      buffer_(std::make_unique_for_overwrite<std::uint8_t[]>(kBufferBytes + kPadding)) {
+      buffer_(std::make_unique_for_overwrite<std::uint8_t[]>(kBufferBytes + kPadding)),
+      stops_(std::make_unique<std::uint64_t[]>(kStopWords)) {
   std::memset(buffer_.get() + kBufferBytes, 0, kPadding);
+  std::memset(scratch_, 0, sizeof scratch_);
+}
+
+void MarkedLineReader::MarkStops() {
+  const std::uint8_t* b = buffer_.get();
+  const std::size_t words = (len_ + 63) / 64;
+  // The buffer holds whole 64-byte groups (kBufferBytes is a multiple of
+  // 64), so the last group may be read whole; its bytes past len_ are
+  // marked below anyway.
+  static_assert(kBufferBytes % 64 == 0);
+#if defined(__SSE2__)
+  const __m128i cr = _mm_set1_epi8(static_cast<char>(kCarriageReturn));
+  const __m128i lf = _mm_set1_epi8(static_cast<char>(kLineFeed));
+  const __m128i ctrl_z = _mm_set1_epi8(static_cast<char>(kCtrlZ));
+  auto mask16 = [&](const std::uint8_t* q) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
+    const __m128i hits = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf)),
+                                      _mm_cmpeq_epi8(v, ctrl_z));
+    return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(hits)));
+  };
+  for (std::size_t w = 0; w < words; ++w) {
+    const std::uint8_t* q = b + 64 * w;
+    stops_[w] = mask16(q) | mask16(q + 16) << 16 | mask16(q + 32) << 32 | mask16(q + 48) << 48;
+  }
+#else
+  for (std::size_t w = 0; w < words; ++w) {
+    std::uint64_t m = 0;
+    for (unsigned i = 0; i < 64; ++i) {
+      const std::uint8_t c = b[64 * w + i];
+      m |= std::uint64_t{c == kCarriageReturn || c == kLineFeed || c == kCtrlZ} << i;
+    }
+    stops_[w] = m;
+  }
+#endif
+  // Every place from len_ on counts as marked, up to the word after the
+  // one len_ lies in, which NextStop may look at.
+  const std::size_t last = len_ / 64;
+  if (len_ % 64 != 0) {
+    stops_[last] |= ~std::uint64_t{0} << (len_ % 64);
+  } else {
+    stops_[last] = ~std::uint64_t{0};
+  }
+  stops_[last + 1] = ~std::uint64_t{0};
 }
 
 bool MarkedLineReader::Fill() {
@@ -71,10 +115,11 @@ bool MarkedLineReader::Fill() {
   }
   len_ = static_cast<std::size_t>(r);
   ++fills_;
+  MarkStops();
   return true;
 }
 
-bool MarkedLineReader::Next(MarkedLine* line) {
+bool MarkedLineReader::NextInGeneral(MarkedLine* line) {
   if (!Fill()) return false;
   const std::uint8_t marker = buffer_[pos_];
   if (marker == kCtrlZ) {

@@ -14,8 +14,12 @@
 // Every other byte, NUL and 80h-FFh included, is taken as it is.
 //
 // The file is read through one buffer of 64 KiB; no system call per byte.
+// When the buffer is filled, the places of its line ends and Ctrl-Z bytes
+// are marked in a bitmap, so that the usual line (whole in the buffer, with
+// a line end after it) is cut with a few instructions and no search.
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -29,6 +33,9 @@ namespace natter::kb {
 inline constexpr std::uint8_t kCarriageReturn = 0x0D;
 inline constexpr std::uint8_t kLineFeed = 0x0A;
 inline constexpr std::uint8_t kCtrlZ = 0x1A;
+
+// See MarkedLine::bytes.
+inline constexpr std::size_t kReadableAfterText = 64;
 
 // Offset of the first carriage return, line feed or Ctrl-Z in [p, p + n),
 // or n. REQUIRES: 15 bytes after p + n may be read (it looks at 16 bytes at
@@ -50,7 +57,10 @@ struct MarkedLine {
   std::uint8_t marker = 0;
   bool empty_line = false;   // the line had nothing before its line end
   // The bytes after the marker, cut to max_text. They stay valid until the
-  // reader reads the next line.
+  // reader reads the next line. At least kReadableAfterText bytes from
+  // bytes.data() may be read whatever the text's length (their values past
+  // the text are of no use), so that the text can be copied in whole
+  // blocks.
   std::span<const std::uint8_t> bytes;
   std::size_t full_length = 0;  // how many bytes followed the marker, uncut
   LineEnd end = LineEnd::kEndOfData;
@@ -70,7 +80,34 @@ class MarkedLineReader {
 
   // Reads the next line into *line. False when the file has ended (Ctrl-Z or
   // the end of the data) or a read failed; failed() tells which.
-  bool Next(MarkedLine* line);
+  bool Next(MarkedLine* line) {
+    // The usual line: a marker that is not itself a line end, and a text
+    // whose line end (not a Ctrl-Z) lies in the buffer with at least one
+    // byte after it, so that a carriage return's line feed is seen too.
+    // Anything else, and every refill, is left to NextInGeneral.
+    const std::size_t pos = pos_;
+    if (pos + 1 < len_ && !IsStop(pos)) [[likely]] {
+      const std::size_t text = pos + 1;
+      const std::size_t stop = NextStop(text);
+      if (stop + 1 < len_) [[likely]] {
+        const std::uint8_t* buffer = buffer_.get();
+        const std::uint8_t s = buffer[stop];
+        if (s != kCtrlZ) [[likely]] {
+          const bool cr_lf = s == kCarriageReturn && buffer[stop + 1] == kLineFeed;
+          const std::size_t run = stop - text;
+          line->number = ++number_;
+          line->marker = buffer[pos];
+          line->empty_line = false;
+          line->full_length = run;
+          line->bytes = {buffer + text, run < max_text_ ? run : max_text_};
+          line->end = s == kLineFeed ? LineEnd::kLf : cr_lf ? LineEnd::kCrLf : LineEnd::kCr;
+          pos_ = stop + 1 + (cr_lf ? 1 : 0);
+          return true;
+        }
+      }
+    }
+    return NextInGeneral(line);
+  }
   bool failed() const { return error_ != 0; }
   // The bytes already read from the file that no line has taken yet (none
   // after the end), for looking ahead; valid until the next call of Next.
@@ -82,17 +119,46 @@ class MarkedLineReader {
   int error() const { return error_; }
 
  private:
-  // Bytes after the buffer's data that the line-end search may look at.
-  static constexpr std::size_t kPadding = 16;
+  // Bytes after the buffer's data that the line-end search may look at and
+  // a text copy may read (see MarkedLine::bytes).
+  static constexpr std::size_t kPadding = kReadableAfterText;
+  static constexpr std::size_t kStopWords = kBufferBytes / 64 + 2;
 
   // True with at least one byte buffered; false at the end of the data.
   bool Fill();
+  // Next, for every line: any line end, texts across refills, Ctrl-Z, the
+  // end of the data.
+  bool NextInGeneral(MarkedLine* line);
+  // Marks the line ends and Ctrl-Z bytes of the buffer's data in stops_;
+  // every place from len_ on counts as marked.
+  void MarkStops();
+  // True when the byte at `at` (< len_) is a carriage return, line feed or
+  // Ctrl-Z.
+  bool IsStop(std::size_t at) const { return (stops_[at / 64] >> (at % 64)) & 1; }
+  // The first place at or after `from` (<= len_) that holds a carriage
+  // return, line feed or Ctrl-Z, or len_ if none does before the data ends.
+  std::size_t NextStop(std::size_t from) const {
+    std::size_t word = from / 64;
+    const unsigned shift = from % 64;
+    // The 64 places from `from` on, from two words; the second is shifted
+    // in two steps so that a shift of 64 (from at a word's start) gives 0.
+    const std::uint64_t ahead = (stops_[word] >> shift) | ((stops_[word + 1] << 1) << (63 - shift));
+    if (ahead != 0) [[likely]] return from + static_cast<std::size_t>(std::countr_zero(ahead));
+    // The places of word + 1 before `shift` were in `ahead`: none is marked.
+    for (++word;; ++word) {
+      if (stops_[word] != 0) return 64 * word + static_cast<std::size_t>(std::countr_zero(stops_[word]));
+    }
+  }
 
   screen::InputFile& file_;
   std::size_t max_text_;
   std::unique_ptr<std::uint8_t[]> buffer_;
-  // A text that does not lie whole in the buffer is gathered here.
-  std::uint8_t scratch_[Text::kMax];
+  // Bit i % 64 of word i / 64: the byte at i stops a text (or lies at or
+  // past len_).
+  std::unique_ptr<std::uint64_t[]> stops_;
+  // A text that does not lie whole in the buffer is gathered here (with
+  // room to read past it, see MarkedLine::bytes).
+  std::uint8_t scratch_[Text::kMax + kReadableAfterText];
   std::size_t pos_ = 0;
   std::size_t len_ = 0;
   std::uint64_t number_ = 0;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -187,6 +188,75 @@ TEST(MarkedLineReaderTest, LinesAtTheEdgesOfTheBuffer) {
   for (const auto& c : cases) {
     ASSERT_GE(c.bytes.size(), kBuf) << c.name;
     EXPECT_EQ(ReadAll(c.bytes, 255, kBuf), c.lines) << c.name;
+  }
+}
+
+// The lines of `bytes` as the reader's rules define them, byte by byte.
+std::vector<Seen> ReferenceLines(const std::string& bytes, std::size_t max_text) {
+  std::vector<Seen> lines;
+  std::size_t i = 0;
+  while (i < bytes.size() && bytes[i] != '\x1a') {
+    Seen s{static_cast<std::uint8_t>(bytes[i]), "", kEnd};
+    std::size_t j = i + 1;
+    if (bytes[i] != '\r' && bytes[i] != '\n') {
+      while (j < bytes.size() && bytes[j] != '\r' && bytes[j] != '\n' && bytes[j] != '\x1a') {
+        if (s.text.size() < max_text) s.text += bytes[j];
+        ++j;
+      }
+      if (j == bytes.size()) {
+        lines.push_back(s);
+        break;
+      }
+    } else {
+      j = i;
+    }
+    const char stop = bytes[j];
+    if (stop == '\x1a') {
+      s.end = kZ;
+      lines.push_back(s);
+      break;
+    }
+    if (stop == '\n') {
+      s.end = kLf;
+      i = j + 1;
+    } else if (j + 1 < bytes.size() && bytes[j + 1] == '\n') {
+      s.end = kCrLf;
+      i = j + 2;
+    } else {
+      s.end = kCr;
+      i = j + 1;
+    }
+    lines.push_back(s);
+  }
+  return lines;
+}
+
+// Files of random lines (empty to longer than two 64-byte groups, every kind
+// of line end, texts with line-end bytes only where they end a line) against
+// the reference, read in pieces that put the lines at every place of the
+// buffer and of its groups.
+TEST(MarkedLineReaderTest, RandomLinesMatchTheRulesByteForByte) {
+  std::mt19937 rng(7);
+  const char* const kEnds[] = {"\r\n", "\r", "\n"};
+  for (int file = 0; file < 40; ++file) {
+    std::string bytes;
+    const int lines = 50 + static_cast<int>(rng() % 400);
+    for (int l = 0; l < lines; ++l) {
+      const std::size_t length = rng() % 8 == 0 ? rng() % 300 : rng() % 70;
+      for (std::size_t k = 0; k < length; ++k) {
+        char c = static_cast<char>(rng() % 256);
+        if (c == '\r' || c == '\n' || c == '\x1a') c = 'x';
+        bytes += c;
+      }
+      bytes += kEnds[rng() % 3];
+    }
+    if (file % 5 == 0) bytes.insert(rng() % bytes.size(), "\x1a");
+    const std::size_t max_text = file % 2 == 0 ? 255 : 80;
+    const std::vector<Seen> expected = ReferenceLines(bytes, max_text);
+    for (std::size_t piece : {std::size_t{1}, std::size_t{63}, std::size_t{64}, std::size_t{1000},
+                              MarkedLineReader::kBufferBytes}) {
+      EXPECT_EQ(ReadAll(bytes, max_text, piece), expected) << "file " << file << " piece " << piece;
+    }
   }
 }
 
