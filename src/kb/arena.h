@@ -61,6 +61,17 @@ class Arena {
     next_ = reinterpret_cast<std::uint8_t*>(aligned + n);
     return reinterpret_cast<void*>(aligned);
   }
+  // The same, with at least `slack` bytes after the block that may be
+  // written before the next Allocate (which will hand them out again).
+  void* AllocateWithSlack(std::size_t n, std::size_t align, std::size_t slack) {
+    std::uintptr_t aligned = AlignUp(next_, align);
+    if (next_ == nullptr || aligned + n + slack > reinterpret_cast<std::uintptr_t>(end_)) {
+      NewChunk(n + align + slack);
+      aligned = AlignUp(next_, align);
+    }
+    next_ = reinterpret_cast<std::uint8_t*>(aligned + n);
+    return reinterpret_cast<void*>(aligned);
+  }
   // Bytes taken from the system so far (whole chunks).
   std::size_t ReservedBytes() const { return reserved_; }
 

@@ -60,14 +60,13 @@ class Progress {
 
   void Show() {
     const std::size_t free_bytes = p_.Memory().TotalFree();
-    if (digits_ == 0) {
-      ShowWhole(free_bytes);
-    } else if (free_bytes != free_shown_) {
+    if (free_bytes != free_shown_ || digits_ == 0) {
       // Most lines take fewer bytes than the last three digits hold.
-      if (thousands_ != 0 && free_bytes >= thousands_ && free_bytes < thousands_ + 1000) {
-        ShowLowDigits(free_bytes - thousands_);
+      const std::size_t low = free_bytes - thousands_;
+      if (low < 1000 && low_cells_on_screen_) [[likely]] {
+        ShowLowDigits(low);
       } else {
-        ShowChangedDigits(free_bytes);
+        ShowChanged(free_bytes);
       }
       free_shown_ = free_bytes;
     }
@@ -88,13 +87,33 @@ class Progress {
 
   std::size_t Format(std::size_t free_bytes, char (&digits)[kMaxDigits]) {
     const auto r = std::to_chars(digits, digits + kMaxDigits, free_bytes);
-    thousands_ = free_bytes - free_bytes % 1000;
-    return static_cast<std::size_t>(r.ptr - digits);
+    const std::size_t n = static_cast<std::size_t>(r.ptr - digits);
+    // Below 1000 there are no thousands to keep: the fast way stays off
+    // (low stays out of range) until the figure has four digits.
+    thousands_ = n >= 4 ? free_bytes - free_bytes % 1000 : ~std::size_t{0} - 1000;
+    low_cell_ = first_cell_ + static_cast<int>(pad_for(n) + n - 3);
+    low_cells_on_screen_ = n >= 4 && low_cell_ >= 0 && low_cell_ + 3 <= screen::kCellCount;
+    return n;
+  }
+  static std::size_t pad_for(std::size_t digits) { return digits < 7 ? 7 - digits : 0; }
+
+  void ShowChanged(std::size_t free_bytes) {
+    if (digits_ == 0) {
+      ShowWhole(free_bytes);
+    } else if (thousands_ != 0 && free_bytes >= thousands_ && free_bytes < thousands_ + 1000) {
+      // The last three digits change, but not all their cells are on the
+      // screen.
+      const std::size_t at = digits_ - 3;
+      std::memcpy(number_ + at, kLowDigits[free_bytes - thousands_].data(), 3);
+      for (std::size_t i = 0; i < 3; ++i) Put(pad_ + at + i, number_[at + i]);
+    } else {
+      ShowChangedDigits(free_bytes);
+    }
   }
 
   void ShowWhole(std::size_t free_bytes) {
     digits_ = Format(free_bytes, number_);
-    pad_ = digits_ < 7 ? 7 - digits_ : 0;
+    pad_ = pad_for(digits_);
     std::size_t at = 0;
     for (; at < pad_; ++at) Put(at, ' ');
     for (std::size_t i = 0; i < digits_; ++i) Put(at++, number_[i]);
@@ -102,14 +121,12 @@ class Progress {
     free_shown_ = free_bytes;
   }
 
-  // REQUIRES: the number has at least four digits and keeps all but its
-  // last three.
+  // REQUIRES: the number has at least four digits, keeps all but its last
+  // three, and their cells are on the screen.
   void ShowLowDigits(std::size_t low) {
     const std::size_t at = digits_ - 3;
-    for (std::size_t i = 0; i < 3; ++i) {
-      number_[at + i] = kLowDigits[low][i];
-      Put(pad_ + at + i, number_[at + i]);
-    }
+    std::memcpy(number_ + at, kLowDigits[low].data(), 3);
+    p_.Video().SetChars(low_cell_, reinterpret_cast<const std::uint8_t*>(number_ + at), 3);
   }
 
   void ShowChangedDigits(std::size_t free_bytes) {
@@ -136,6 +153,10 @@ class Progress {
   std::size_t pad_ = 0;
   std::size_t free_shown_ = 0;
   std::size_t thousands_ = 0;
+  // The cell of the last three digits, and whether all three are on the
+  // screen (and the number has that many digits).
+  int low_cell_ = 0;
+  bool low_cells_on_screen_ = false;
 };
 
 // As DeleteChars and then NormalizeWord would leave a copy, but in one pass
@@ -193,7 +214,7 @@ void GetDB(screen::Platform& p, const Text& file_name, TopicStore& store) {
   TopicNode* current = nullptr;
   MarkedLineReader reader(*file, kMaxKbText);
   MarkedLine line;
-  std::uint8_t keyword[Text::kMax];
+  std::uint8_t keyword[Text::kMax + kTextCopyBlock];  // padded: see PaddedBytes
   TopicLookAhead look_ahead(store);
   // Only topic lines make the index grow: whether looking ahead pays is
   // asked again after each of them.
@@ -206,19 +227,31 @@ void GetDB(screen::Platform& p, const Text& file_name, TopicStore& store) {
     if (!line.text_empty()) {
       switch (KindOfMarker(line.marker)) {
         case MarkerKind::kTopic:
+          // (Keywords are made in buffers of 255 bytes: padded.)
           if (const TopicLookAhead::Keyword* k =
                   looking_ahead ? look_ahead.Take(line.bytes.data(), reader.fills()) : nullptr) {
-            current = store.InsertTopic(k->view(), k->hash);
+            current = store.InsertTopic(PaddedBytes{k->view()}, k->hash);
           } else {
-            current = store.InsertTopic(std::span(keyword, MakeKeyword(line.bytes, keyword)));
+            const std::span<const std::uint8_t> key(keyword, MakeKeyword(line.bytes, keyword));
+            current =
+                store.InsertTopic(PaddedBytes{key}, TopicIndex::HashPadded(key.data(), key.size()));
             looking_ahead = look_ahead.Worthwhile();
           }
           break;
-        // The rules admit ":" only once this file opened a topic.
-        case MarkerKind::kReply: store.AppendResponce(line.bytes, current); break;
-        case MarkerKind::kDefault: store.AppendResponce(line.bytes, Pool::kDefault); break;
-        case MarkerKind::kRepeat: store.AppendResponce(line.bytes, Pool::kRepeat); break;
-        case MarkerKind::kSingleWord: store.AppendResponce(line.bytes, Pool::kSingleWord); break;
+        // The rules admit ":" only once this file opened a topic. A line's
+        // text may be read past its end (see MarkedLine::bytes).
+        case MarkerKind::kReply:
+          store.AppendResponce(PaddedBytes{line.bytes}, current);
+          break;
+        case MarkerKind::kDefault:
+          store.AppendResponce(PaddedBytes{line.bytes}, Pool::kDefault);
+          break;
+        case MarkerKind::kRepeat:
+          store.AppendResponce(PaddedBytes{line.bytes}, Pool::kRepeat);
+          break;
+        case MarkerKind::kSingleWord:
+          store.AppendResponce(PaddedBytes{line.bytes}, Pool::kSingleWord);
+          break;
         case MarkerKind::kComment:
         case MarkerKind::kInvalid: break;
       }

@@ -26,6 +26,7 @@
 #include <span>
 
 #include "cmdline/text.h"
+#include "kb/stored_text.h"
 #include "screen/files.h"
 
 namespace natter::kb {
@@ -34,8 +35,9 @@ inline constexpr std::uint8_t kCarriageReturn = 0x0D;
 inline constexpr std::uint8_t kLineFeed = 0x0A;
 inline constexpr std::uint8_t kCtrlZ = 0x1A;
 
-// See MarkedLine::bytes.
-inline constexpr std::size_t kReadableAfterText = 64;
+// See MarkedLine::bytes: a line's text can be given to the store as
+// PaddedBytes.
+inline constexpr std::size_t kReadableAfterText = kTextCopyBlock;
 
 // Offset of the first carriage return, line feed or Ctrl-Z in [p, p + n),
 // or n. REQUIRES: 15 bytes after p + n may be read (it looks at 16 bytes at
@@ -58,9 +60,9 @@ struct MarkedLine {
   bool empty_line = false;   // the line had nothing before its line end
   // The bytes after the marker, cut to max_text. They stay valid until the
   // reader reads the next line. At least kReadableAfterText bytes from
-  // bytes.data() may be read whatever the text's length (their values past
-  // the text are of no use), so that the text can be copied in whole
-  // blocks.
+  // bytes.data() and from their end may be read whatever the text's length
+  // (their values past the text are of no use), so that the text can be
+  // given to the store as PaddedBytes.
   std::span<const std::uint8_t> bytes;
   std::size_t full_length = 0;  // how many bytes followed the marker, uncut
   LineEnd end = LineEnd::kEndOfData;
@@ -143,10 +145,14 @@ class MarkedLineReader {
     // The 64 places from `from` on, from two words; the second is shifted
     // in two steps so that a shift of 64 (from at a word's start) gives 0.
     const std::uint64_t ahead = (stops_[word] >> shift) | ((stops_[word + 1] << 1) << (63 - shift));
-    if (ahead != 0) [[likely]] return from + static_cast<std::size_t>(std::countr_zero(ahead));
+    if (ahead != 0) [[likely]] {
+      return from + static_cast<std::size_t>(std::countr_zero(ahead));
+    }
     // The places of word + 1 before `shift` were in `ahead`: none is marked.
     for (++word;; ++word) {
-      if (stops_[word] != 0) return 64 * word + static_cast<std::size_t>(std::countr_zero(stops_[word]));
+      if (stops_[word] != 0) {
+        return 64 * word + static_cast<std::size_t>(std::countr_zero(stops_[word]));
+      }
     }
   }
 

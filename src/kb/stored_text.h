@@ -8,11 +8,27 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string_view>
 
 #include "cmdline/text.h"
 
 namespace natter::kb {
+
+// Texts handed to the store as PaddedBytes are copied in whole blocks of
+// this many bytes when they are shorter than that.
+inline constexpr std::size_t kTextCopyBlock = 64;
+
+// The bytes of a text (at most 255 kept) that are followed by readable
+// memory: at least kTextCopyBlock bytes from `bytes.data()` may be read,
+// and as many after the text's end (their values there are of no use). The
+// reader's lines and the loader's keyword buffers are this way; the store
+// copies such a short text with a few fixed moves instead of a copy whose
+// length varies with the text, and hashes a keyword eight bytes at a time
+// up to its end.
+struct PaddedBytes {
+  std::span<const std::uint8_t> bytes;
+};
 
 class StoredText {
  public:

@@ -16,7 +16,9 @@
 #pragma once
 
 #include <cstddef>
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <span>
 #include <vector>
 
@@ -30,6 +32,9 @@ class TopicIndex {
  public:
   // The hash that TopicNode::KeyHash holds.
   static std::uint32_t Hash(const std::uint8_t* bytes, std::size_t n);
+  // The same hash, for a keyword after which at least 8 bytes may be read:
+  // the last word is read whole and its bytes past the end masked off.
+  static std::uint32_t HashPadded(const std::uint8_t* bytes, std::size_t n);
 
   // The topic whose keyword equals `keyword` (of hash `hash`), or null.
   TopicNode* Find(std::span<const std::uint8_t> keyword, std::uint32_t hash) const;
@@ -82,5 +87,69 @@ class TopicIndex {
   std::size_t capacity_ = 0;  // zero or a power of two
   std::vector<TopicNode*> nodes_;  // in the order the topics came
 };
+
+// Inline: the loader hashes and probes for every topic line.
+namespace hash_steps {
+
+// Eight bytes at a time (the last word's bytes past the end as zeros), each
+// word mixed in by a multiplication, then a final mix so that the low bits
+// used as the slot number depend on every byte.
+inline constexpr std::uint64_t kMul = 0xff51afd7ed558ccdull;
+inline std::uint64_t Start(std::size_t n) { return 0x9e3779b97f4a7c15ull ^ n; }
+inline std::uint64_t Mix(std::uint64_t h, std::uint64_t w) {
+  h = (h ^ w) * kMul;
+  return h ^ (h >> 32);
+}
+inline std::uint32_t Finish(std::uint64_t h) {
+  h ^= h >> 33;
+  h *= 0xc4ceb9fe1a85ec53ull;
+  h ^= h >> 29;
+  return static_cast<std::uint32_t>(h);
+}
+inline std::uint64_t Word(const std::uint8_t* at) {
+  std::uint64_t w;
+  std::memcpy(&w, at, 8);
+  if constexpr (std::endian::native == std::endian::big) w = __builtin_bswap64(w);
+  return w;
+}
+
+}  // namespace hash_steps
+
+inline std::uint32_t TopicIndex::Hash(const std::uint8_t* bytes, std::size_t n) {
+  using namespace hash_steps;
+  std::uint64_t h = Start(n);
+  std::size_t i = 0;
+  for (; i + 8 <= n; i += 8) h = Mix(h, Word(bytes + i));
+  if (i < n) {
+    std::uint64_t w = 0;
+    for (std::size_t k = 0; i + k < n; ++k) w |= std::uint64_t{bytes[i + k]} << (8 * k);
+    h = Mix(h, w);
+  }
+  return Finish(h);
+}
+
+inline std::uint32_t TopicIndex::HashPadded(const std::uint8_t* bytes, std::size_t n) {
+  using namespace hash_steps;
+  std::uint64_t h = Start(n);
+  std::size_t i = 0;
+  for (; i + 8 <= n; i += 8) h = Mix(h, Word(bytes + i));
+  if (i < n) h = Mix(h, Word(bytes + i) & (~std::uint64_t{0} >> (64 - 8 * (n - i))));
+  return Finish(h);
+}
+
+inline std::size_t TopicIndex::Probe(std::span<const std::uint8_t> keyword,
+                                     std::uint32_t hash) const {
+  const std::size_t mask = capacity_ - 1;
+  const Slot* s = slots();
+  for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+    const Slot& slot = s[i];
+    if (slot.number == 0) return i;
+    if (slot.hash != hash) continue;
+    const StoredText& k = nodes_[slot.number - 1]->Keyword;
+    if (k.size() == keyword.size() && std::memcmp(k.data(), keyword.data(), keyword.size()) == 0) {
+      return i;
+    }
+  }
+}
 
 }  // namespace natter::kb

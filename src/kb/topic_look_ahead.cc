@@ -71,7 +71,7 @@ bool TopicLookAhead::Make(const std::uint8_t* marker, const std::uint8_t* end) {
   const std::size_t take = run < kMaxKbText ? run : kMaxKbText;
   k.text = text;
   k.size = static_cast<std::uint8_t>(MakeTopicKeyword({text, take}, k.bytes));
-  k.hash = TopicIndex::Hash(k.bytes, k.size);
+  k.hash = TopicIndex::HashPadded(k.bytes, k.size);
   ++tail_;
   store_.PrefetchTopic(k.hash);
   return true;

@@ -38,7 +38,7 @@ class TopicLookAhead {
     const std::uint8_t* text;  // where the line's text lies in the buffer
     std::uint32_t hash;
     std::uint8_t size;
-    std::uint8_t bytes[Text::kMax];
+    std::uint8_t bytes[Text::kMax + kTextCopyBlock];  // padded: see PaddedBytes
     std::span<const std::uint8_t> view() const { return {bytes, size}; }
   };
 

@@ -92,17 +92,13 @@ Node* TopicStore::NewNode(std::span<const std::uint8_t> text, const char* no_mem
   return node;
 }
 
+template TopicNode* TopicStore::NewNode<TopicNode>(std::span<const std::uint8_t>, const char*);
+template ResponceNode* TopicStore::NewNode<ResponceNode>(std::span<const std::uint8_t>,
+                                                         const char*);
+
 ResponceNode* TopicStore::NewResponce(std::span<const std::uint8_t> text, ResponceNode*& head,
                                       ResponceNode*& last) {
-  ResponceNode* node = NewNode<ResponceNode>(text, "NewResponce: not enough memory");
-  // Linked only once complete; a failed text ends the program anyway.
-  if (last == nullptr) {
-    head = node;
-  } else {
-    last->Next = node;
-  }
-  last = node;
-  return node;
+  return Link(NewNode<ResponceNode>(text, kNoMemoryForResponce), head, last);
 }
 
 ResponceNode* PickLeastUsed(ResponceNode* first) {

@@ -16,6 +16,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <new>
 #include <span>
 
 #include "cmdline/text.h"
@@ -45,6 +47,14 @@ class TopicStore {
   TopicNode* InsertTopic(std::span<const std::uint8_t> keyword);
   // The same with the keyword's TopicIndex::Hash already made.
   TopicNode* InsertTopic(std::span<const std::uint8_t> keyword, std::uint32_t hash);
+  // The same for a keyword in a padded buffer (the loader's).
+  TopicNode* InsertTopic(PaddedBytes keyword, std::uint32_t hash) {
+    return topics_.FindOrAdd(keyword.bytes, hash, [&] {
+      TopicNode* node = NewNode<TopicNode>(keyword, "NewTopic: not enough memory");
+      node->KeyHash = hash;
+      return node;
+    });
+  }
   // Prepares for an InsertTopic of a keyword of TopicIndex::Hash `hash`
   // soon: its place in the index is brought into the cache. Changes nothing
   // else.
@@ -63,6 +73,15 @@ class TopicStore {
   // The same for a text given as its bytes. REQUIRES: at most 255 bytes.
   ResponceNode* AppendResponce(std::span<const std::uint8_t> text, TopicNode* topic);
   ResponceNode* AppendResponce(std::span<const std::uint8_t> text, Pool pool);
+  // The same for a text read from a file (the loader's lines).
+  ResponceNode* AppendResponce(PaddedBytes text, TopicNode* topic) {
+    return Link(NewNode<ResponceNode>(text, kNoMemoryForResponce), topic->Responces,
+                topic->LastResponce);
+  }
+  ResponceNode* AppendResponce(PaddedBytes text, Pool pool) {
+    ResponceList& list = pools_[Index(pool)];
+    return Link(NewNode<ResponceNode>(text, kNoMemoryForResponce), list.head, list.last);
+  }
 
   // First nodes of the pools (null while a pool is empty).
   ResponceNode* DefaultReplies() const { return pools_[Index(Pool::kDefault)].head; }
@@ -81,6 +100,7 @@ class TopicStore {
   std::size_t MemoryBytes() const { return arena_.ReservedBytes() + topics_.MemoryBytes(); }
 
  private:
+  static constexpr const char* kNoMemoryForResponce = "NewResponce: not enough memory";
   static constexpr std::size_t Index(Pool pool) { return static_cast<std::size_t>(pool); }
   static std::span<const std::uint8_t> Bytes(const Text& t) { return {t.data(), t.size()}; }
   StoredText StrStore(std::span<const std::uint8_t> text);
@@ -89,6 +109,36 @@ class TopicStore {
   // the node does not fit.
   template <typename Node>
   Node* NewNode(std::span<const std::uint8_t> text, const char* no_memory);
+  // The same for a padded text: when it is short and both fit, the text is
+  // copied in one block of kTextCopyBlock bytes, into room the arena keeps
+  // after the new block.
+  template <typename Node>
+  Node* NewNode(PaddedBytes text, const char* no_memory) {
+    const std::size_t size = text.bytes.size();
+    const std::size_t total = sizeof(Node) + size + 1;
+    if (size < kTextCopyBlock && p_.Memory().Take(total)) [[likely]] {
+      auto* block = static_cast<std::uint8_t*>(
+          arena_.AllocateWithSlack(total, alignof(Node), kTextCopyBlock));
+      Node* node = new (block) Node();
+      std::uint8_t* counted = block + sizeof(Node);
+      std::memcpy(counted + 1, text.bytes.data(), kTextCopyBlock);
+      counted[0] = static_cast<std::uint8_t>(size);
+      TextOf(node) = StoredText(counted);
+      return node;
+    }
+    return NewNode<Node>(text.bytes, no_memory);
+  }
+  // Appends `node` to the list from `head` to `last`.
+  static ResponceNode* Link(ResponceNode* node, ResponceNode*& head, ResponceNode*& last) {
+    // Linked only once complete; a failed text ends the program anyway.
+    if (last == nullptr) {
+      head = node;
+    } else {
+      last->Next = node;
+    }
+    last = node;
+    return node;
+  }
   static StoredText& TextOf(TopicNode* n) { return n->Keyword; }
   static StoredText& TextOf(ResponceNode* n) { return n->Text; }
   ResponceNode* NewResponce(std::span<const std::uint8_t> text, ResponceNode*& head,

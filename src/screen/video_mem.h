@@ -42,6 +42,12 @@ class VideoMem {
     bytes_[2 * n] = c;
     ++changes_;
   }
+  // Characters of the `count` cells from number n. REQUIRES: they are all
+  // on the screen.
+  void SetChars(int n, const std::uint8_t* chars, int count) {
+    for (int i = 0; i < count; ++i) bytes_[2 * (n + i)] = chars[i];
+    ++changes_;
+  }
   void SetAttr(int n, std::uint8_t a) {
     bytes_[2 * n + 1] = a;
     ++changes_;
