@@ -121,6 +121,46 @@ TEST(GetDBTest, LoadsTheExample) {
   EXPECT_EQ(p.TrimmedRow(3).substr(0, Heading("more.kb").size()), Heading("more.kb"));
 }
 
+// Keywords and replies of every length from 1 to past 255, with every byte
+// that is not a line end, stored as written (replies) or as TopicKeyword
+// makes them, whether a text lies in the read buffer or was gathered across
+// two reads; the budget counts each node and text once.
+TEST(GetDBTest, TextsOfEveryLengthAreStoredExactly) {
+  std::string file;
+  std::vector<std::pair<std::string, std::string>> topics;  // keyword as written, reply
+  std::size_t counted = 0;
+  for (std::size_t n = 1; n <= 300; ++n) {
+    std::string key = "k" + std::to_string(n) + ":", reply;
+    while (key.size() < n) key += static_cast<char>(0x80 + (n * 7 + key.size()) % 128);
+    for (std::size_t i = 0; i < n; ++i) {
+      char c = static_cast<char>((n * 31 + i * 17) % 256);
+      if (c == '\r' || c == '\n' || c == '\x1a') c = ' ';
+      reply += c;
+    }
+    file += ">" + key + "\r\n:" + reply + "\r\n";
+    const std::string stored_key = TopicKeyword(Text::FromBytes(
+        reinterpret_cast<const std::uint8_t*>(key.data()), std::min<std::size_t>(key.size(), 255))).str();
+    topics.emplace_back(stored_key, reply.substr(0, 255));
+    counted += sizeof(TopicNode) + stored_key.size() + 1 + sizeof(ResponceNode) +
+               std::min<std::size_t>(reply.size(), 255) + 1;
+  }
+  for (std::size_t piece : {std::size_t{1000}, MarkedLineReader::kBufferBytes}) {
+    FilePlatform p;
+    p.AddFile("all.kb", file);
+    p.SetReadPiece(piece);
+    TopicStore store(p);
+    GetDB(p, "all.kb", store);
+    ASSERT_EQ(store.TopicCount(), topics.size());
+    for (const auto& [key, reply] : topics) {
+      const TopicNode* t = store.FindTopic(Text(key));
+      ASSERT_NE(t, nullptr) << key.size() << " piece " << piece;
+      EXPECT_EQ(t->Keyword.view(), key);
+      EXPECT_EQ(Texts(t->Responces), Strings{reply}) << reply.size() << " piece " << piece;
+    }
+    EXPECT_EQ(p.Memory().Used(), counted);
+  }
+}
+
 TEST(GetDBTest, MarkerOutOfOrderStopsTheLoadAtItsLine) {
   const struct {
     int line;

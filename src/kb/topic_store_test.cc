@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
@@ -159,6 +160,18 @@ TEST(TopicStoreTest, MemoryMessagesWhenTheBudgetRunsOut) {
 // from the system in huge-page blocks, and the table is rebuilt several
 // times: every topic still finds its keyword and replies, and a cleared
 // store starts afresh.
+TEST(TopicIndexTest, PaddedHashIsTheSameHash) {
+  std::uint8_t bytes[Text::kMax + 8];
+  for (std::size_t i = 0; i < sizeof bytes; ++i) bytes[i] = static_cast<std::uint8_t>(i * 37 + 11);
+  for (std::size_t n = 0; n <= Text::kMax; ++n) {
+    // What lies after the keyword must not count.
+    std::uint8_t padded[Text::kMax + 8];
+    std::memcpy(padded, bytes, n);
+    std::memset(padded + n, 0xA5, sizeof padded - n);
+    EXPECT_EQ(TopicIndex::HashPadded(padded, n), TopicIndex::Hash(bytes, n)) << n;
+  }
+}
+
 TEST(TopicStoreTest, ALargeStoreInMappedBlocks) {
   screen::MemoryPlatform p;
   TopicStore store(p);
