@@ -23,13 +23,16 @@ Text Decimal(std::uint64_t n) {
   return Text(std::string_view(digits, static_cast<std::size_t>(r.ptr - digits)));
 }
 
-Text MarkerMessage(const MarkedLine& line, const Text& file_name) {
+// (The line's facts by value: the loader's line never has its address
+// taken, so that its fields stay in registers.)
+Text MarkerMessage(std::uint8_t marker, bool empty_line, std::uint64_t number,
+                   const Text& file_name) {
   Text m("GetDB: incorrect using \"");
-  if (!line.empty_line) m.Append(line.marker);
+  if (!empty_line) m.Append(marker);
   m += Text("\" in ");
   m += file_name;
   m += Text(" line: ");
-  m += Decimal(line.number);
+  m += Decimal(number);
   return m;
 }
 
@@ -126,7 +129,7 @@ class Progress {
   void ShowLowDigits(std::size_t low) {
     const std::size_t at = digits_ - 3;
     std::memcpy(number_ + at, kLowDigits[low].data(), 3);
-    p_.Video().SetChars(low_cell_, reinterpret_cast<const std::uint8_t*>(number_ + at), 3);
+    p_.Video().SetChars<3>(low_cell_, reinterpret_cast<const std::uint8_t*>(number_ + at));
   }
 
   void ShowChangedDigits(std::size_t free_bytes) {
@@ -162,16 +165,17 @@ class Progress {
 // As DeleteChars and then NormalizeWord would leave a copy, but in one pass
 // and without a Text in between.
 inline std::size_t MakeKeyword(std::span<const std::uint8_t> bytes, std::uint8_t* out) {
-  std::size_t n = 0;
-  if (bytes.size() <= Text::kMax) {
-    // The usual case (the reader cuts texts to 255): the output cannot
-    // overflow, so no test for it in the loop.
-    for (std::uint8_t b : bytes) {
-      out[n] = screen::NormTable[b];
-      n += b != ' ' ? 1 : 0;
-    }
-    return n;
+  const std::size_t size = bytes.size() <= Text::kMax ? bytes.size() : 0;
+  // The usual keyword is one word: its bytes are mapped with no test
+  // between them (the output cannot overflow, the reader cuts texts to
+  // 255), and only if a space was among them is it taken out.
+  bool spaces = false;
+  for (std::size_t i = 0; i < size; ++i) {
+    out[i] = screen::NormTable[bytes[i]];
+    spaces |= bytes[i] == ' ';
   }
+  if (!spaces && size == bytes.size()) return size;
+  std::size_t n = 0;
   for (std::uint8_t b : bytes) {
     if (n == Text::kMax) break;
     out[n] = screen::NormTable[b];
@@ -220,12 +224,13 @@ void GetDB(screen::Platform& p, const Text& file_name, TopicStore& store) {
   // asked again after each of them.
   bool looking_ahead = look_ahead.Worthwhile();
   while (reader.Next(&line)) {
-    if (looking_ahead) look_ahead.Advance(reader.Unread(), reader.fills());
-    if (!rules.Allowed(line.marker)) {
-      app::TalkError(p, MarkerMessage(line, file_name));
+    if (looking_ahead) look_ahead.Advance(reader);
+    const MarkerKind kind = KindOfMarker(line.marker);
+    if (!rules.Step(kind, line.text_empty())) [[unlikely]] {
+      app::TalkError(p, MarkerMessage(line.marker, line.empty_line, line.number, file_name));
     }
     if (!line.text_empty()) {
-      switch (KindOfMarker(line.marker)) {
+      switch (kind) {
         case MarkerKind::kTopic:
           // (Keywords are made in buffers of 255 bytes: padded.)
           if (const TopicLookAhead::Keyword* k =
@@ -256,7 +261,6 @@ void GetDB(screen::Platform& p, const Text& file_name, TopicStore& store) {
         case MarkerKind::kInvalid: break;
       }
     }
-    rules.Accept(line.marker, line.text_empty());
     progress.Show();
   }
   // A file that opened but cannot be read to its end is as good as missing.

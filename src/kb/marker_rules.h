@@ -69,27 +69,60 @@ class MarkerRules {
 
   State state() const { return state_; }
   // True when a line may begin with `marker` now.
-  bool Allowed(std::uint8_t marker) const {
-    const marker_tables::StateRow& row = marker_tables::kStates[static_cast<std::size_t>(state_)];
-    switch (KindOfMarker(marker)) {
-      case MarkerKind::kInvalid: return false;
-      case MarkerKind::kTopic: return row.topic_allowed;
-      case MarkerKind::kReply: return row.reply_allowed;
-      default: return true;
-    }
-  }
+  bool Allowed(std::uint8_t marker) const { return AllowedKind(KindOfMarker(marker)); }
   // Moves on past a line that Allowed accepted.
   void Accept(std::uint8_t marker, bool text_empty) {
     if (text_empty) return;
     if (KindOfMarker(marker) == MarkerKind::kTopic) state_ = State::kTopicOpen;
     if (KindOfMarker(marker) == MarkerKind::kReply) state_ = State::kTopicAnswered;
   }
+  // Allowed and Accept in one step, for a line of kind `kind`: false, and
+  // nothing changed, when the line may not come now.
+  bool Step(MarkerKind kind, bool text_empty) {
+    const std::uint8_t next = kSteps[static_cast<std::size_t>(state_)][static_cast<std::size_t>(kind)];
+    if (next == kRefused) return false;
+    if (!text_empty) state_ = static_cast<State>(next);
+    return true;
+  }
   // The markers accepted next, in the loader's own order (">" or ":" in
   // front, then "?/- !*", TAB and NUL).
   Text AllowedMarkers() const;
 
  private:
+  static constexpr std::uint8_t kRefused = 0xFF;
+  static constexpr std::size_t kKindCount = static_cast<std::size_t>(MarkerKind::kComment) + 1;
+  // For each state and kind of line: the state after such a line with text
+  // (Accept's rule), or kRefused where Allowed says no.
+  static constexpr std::array<std::array<std::uint8_t, kKindCount>, 3> MakeSteps() {
+    std::array<std::array<std::uint8_t, kKindCount>, 3> t{};
+    for (std::size_t st = 0; st < 3; ++st) {
+      MarkerRules r;
+      r.state_ = static_cast<State>(st);
+      for (std::size_t k = 0; k < kKindCount; ++k) {
+        const auto kind = static_cast<MarkerKind>(k);
+        std::uint8_t next = static_cast<std::uint8_t>(st);
+        if (kind == MarkerKind::kTopic) next = static_cast<std::uint8_t>(State::kTopicOpen);
+        if (kind == MarkerKind::kReply) next = static_cast<std::uint8_t>(State::kTopicAnswered);
+        t[st][k] = r.AllowedKind(kind) ? next : kRefused;
+      }
+    }
+    return t;
+  }
+  constexpr bool AllowedKind(MarkerKind kind) const {
+    const marker_tables::StateRow& row = marker_tables::kStates[static_cast<std::size_t>(state_)];
+    switch (kind) {
+      case MarkerKind::kInvalid: return false;
+      case MarkerKind::kTopic: return row.topic_allowed;
+      case MarkerKind::kReply: return row.reply_allowed;
+      default: return true;
+    }
+  }
+  static const std::array<std::array<std::uint8_t, kKindCount>, 3> kSteps;
+
   State state_ = State::kStart;
 };
+
+inline constexpr std::array<std::array<std::uint8_t, MarkerRules::kKindCount>, 3>
+    MarkerRules::kSteps = MarkerRules::MakeSteps();
 
 }  // namespace natter::kb

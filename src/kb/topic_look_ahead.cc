@@ -10,7 +10,8 @@
 
 namespace natter::kb {
 
-void TopicLookAhead::Scan(const std::uint8_t* begin, std::size_t n) {
+void TopicLookAhead::Scan(const MarkedLineReader& reader, const std::uint8_t* begin,
+                          std::size_t n) {
   const std::uint8_t* end = begin + n;
   const std::uint8_t* limit = n > kDistance ? begin + kDistance : end;
   // A ">" begins a topic line where a line end comes before it; `begin`
@@ -42,7 +43,7 @@ void TopicLookAhead::Scan(const std::uint8_t* begin, std::size_t n) {
     if (left < 16) hits &= (1u << left) - 1;
     for (; hits != 0; hits &= hits - 1) {
       const std::uint8_t* m = at + __builtin_ctz(hits);
-      if (is_marker(m) && !Make(m, end)) {
+      if (is_marker(m) && !Make(reader, m, end)) {
         scanned_ = m;
         return;
       }
@@ -50,7 +51,7 @@ void TopicLookAhead::Scan(const std::uint8_t* begin, std::size_t n) {
   }
 #else
   for (; at < limit; ++at) {
-    if (*at == '>' && is_marker(at) && !Make(at, end)) {
+    if (*at == '>' && is_marker(at) && !Make(reader, at, end)) {
       scanned_ = at;
       return;
     }
@@ -59,10 +60,11 @@ void TopicLookAhead::Scan(const std::uint8_t* begin, std::size_t n) {
   scanned_ = limit;
 }
 
-bool TopicLookAhead::Make(const std::uint8_t* marker, const std::uint8_t* end) {
+bool TopicLookAhead::Make(const MarkedLineReader& reader, const std::uint8_t* marker,
+                          const std::uint8_t* end) {
   const std::uint8_t* text = marker + 1;
   const std::size_t avail = static_cast<std::size_t>(end - text);
-  const std::size_t run = FindLineStop(text, avail);
+  const std::size_t run = reader.RunFrom(text);
   // A text that runs to the end of the data is not seen in place by the
   // reader: nothing to make.
   if (run == avail) return true;

@@ -18,6 +18,7 @@
 #include <span>
 
 #include "cmdline/text.h"
+#include "kb/marked_line_reader.h"
 #include "kb/topic_store.h"
 
 namespace natter::kb {
@@ -51,13 +52,15 @@ class TopicLookAhead {
   TopicLookAhead(const TopicLookAhead&) = delete;
   TopicLookAhead& operator=(const TopicLookAhead&) = delete;
 
-  // Called after each line with the reader's Unread() bytes and fills().
-  // Makes the keywords of the topic lines whose marker lies within the next
-  // kDistance bytes and that were not seen before; it looks again only once
-  // half of that distance has been passed, so that most lines cost a
-  // comparison. REQUIRES: 16 bytes after `unread` may be read.
-  void Advance(std::span<const std::uint8_t> unread, std::uint64_t fills) {
+  // Called after each line with the reader that read it. Makes the
+  // keywords of the topic lines whose marker lies within the next kDistance
+  // bytes of its Unread() and that were not seen before; it looks again
+  // only once half of that distance has been passed, so that most lines
+  // cost a comparison.
+  void Advance(const MarkedLineReader& reader) {
+    const std::span<const std::uint8_t> unread = reader.Unread();
     const std::uint8_t* begin = unread.data();
+    const std::uint64_t fills = reader.fills();
     if (fills != fills_ || scanned_ < begin) {
       // A new buffer-full (or a line longer than the distance): start again.
       fills_ = fills;
@@ -66,7 +69,7 @@ class TopicLookAhead {
     } else if (static_cast<std::size_t>(scanned_ - begin) >= kDistance / 2) {
       return;
     }
-    Scan(begin, unread.size());
+    Scan(reader, begin, unread.size());
   }
 
   // The keyword of the topic line whose text (as the reader gave it) starts
@@ -95,10 +98,10 @@ class TopicLookAhead {
 
   // Makes the keywords of the topic lines between scanned_ and kDistance
   // past `begin`.
-  void Scan(const std::uint8_t* begin, std::size_t n);
+  void Scan(const MarkedLineReader& reader, const std::uint8_t* begin, std::size_t n);
   // The topic line whose marker is at `marker`, if its text ends in the
   // data before `end`. False when the ring is full.
-  bool Make(const std::uint8_t* marker, const std::uint8_t* end);
+  bool Make(const MarkedLineReader& reader, const std::uint8_t* marker, const std::uint8_t* end);
 
   const TopicStore& store_;
   const std::uint8_t* scanned_ = nullptr;  // looked at up to here

@@ -75,7 +75,7 @@ TEST(TopicLookAheadTest, KeywordsMadeAheadAreTheLinesOwn) {
     int topics = 0;
     int found = 0;
     while (reader.Next(&line)) {
-      look_ahead.Advance(reader.Unread(), reader.fills());
+      look_ahead.Advance(reader);
       if (line.marker != '>') continue;
       ++topics;
       ASSERT_NE(line.text().str(), "never");

@@ -42,10 +42,11 @@ class VideoMem {
     bytes_[2 * n] = c;
     ++changes_;
   }
-  // Characters of the `count` cells from number n. REQUIRES: they are all
+  // Characters of the `Count` cells from number n. REQUIRES: they are all
   // on the screen.
-  void SetChars(int n, const std::uint8_t* chars, int count) {
-    for (int i = 0; i < count; ++i) bytes_[2 * (n + i)] = chars[i];
+  template <int Count>
+  void SetChars(int n, const std::uint8_t* chars) {
+    for (int i = 0; i < Count; ++i) bytes_[2 * (n + i)] = chars[i];
     ++changes_;
   }
   void SetAttr(int n, std::uint8_t a) {
