@@ -10,7 +10,7 @@
 #include "app/fatal.h"
 #include "kb/marked_line_reader.h"
 #include "kb/marker_rules.h"
-#include "kb/topic_look_ahead.h"
+#include "kb/read_ahead.h"
 #include "screen/glyph_code.h"
 #include "screen/video_mem.h"
 
@@ -217,14 +217,14 @@ void GetDB(screen::Platform& p, const Text& file_name, TopicStore& store) {
   MarkerRules rules;
   TopicNode* current = nullptr;
   MarkedLineReader reader(*file, kMaxKbText);
+  ReadAhead lines(reader, store);
   MarkedLine line;
+  const ReadAhead::Keyword* made = nullptr;
   std::uint8_t keyword[Text::kMax + kTextCopyBlock];  // padded: see PaddedBytes
-  TopicLookAhead look_ahead(store);
-  // Only topic lines make the index grow: whether looking ahead pays is
+  // Only topic lines make the index grow: whether reading ahead pays is
   // asked again after each of them.
-  bool looking_ahead = look_ahead.Worthwhile();
-  while (reader.Next(&line)) {
-    if (looking_ahead) look_ahead.Advance(reader);
+  lines.Switch(lines.Worthwhile());
+  while (lines.Next(&line, &made)) {
     const MarkerKind kind = KindOfMarker(line.marker);
     if (!rules.Step(kind, line.text_empty())) [[unlikely]] {
       app::TalkError(p, MarkerMessage(line.marker, line.empty_line, line.number, file_name));
@@ -232,15 +232,13 @@ void GetDB(screen::Platform& p, const Text& file_name, TopicStore& store) {
     if (!line.text_empty()) {
       switch (kind) {
         case MarkerKind::kTopic:
-          // (Keywords are made in buffers of 255 bytes: padded.)
-          if (const TopicLookAhead::Keyword* k =
-                  looking_ahead ? look_ahead.Take(line.bytes.data(), reader.fills()) : nullptr) {
-            current = store.InsertTopic(PaddedBytes{k->view()}, k->hash);
+          if (made != nullptr) {
+            current = store.InsertTopic(made->padded(), made->hash);
           } else {
             const std::span<const std::uint8_t> key(keyword, MakeKeyword(line.bytes, keyword));
             current =
                 store.InsertTopic(PaddedBytes{key}, TopicIndex::HashPadded(key.data(), key.size()));
-            looking_ahead = look_ahead.Worthwhile();
+            lines.Switch(lines.Worthwhile());
           }
           break;
         // The rules admit ":" only once this file opened a topic. A line's

@@ -10,7 +10,7 @@
 #include "kb/marker_rules.h"
 #include "kb/normalize.h"
 #include "kb/marked_line_reader.h"
-#include "kb/topic_look_ahead.h"
+#include "kb/read_ahead.h"
 #include "screen/glyph_code.h"
 #include "screen/windows.h"
 
@@ -470,12 +470,12 @@ TEST(GetDBTest, TopicKeywordIsSpacesOutThenNormalised) {
   EXPECT_EQ(TopicKeyword(with_spaces), expected);
 }
 
-// A knowledge base large enough for the loader to look ahead at the topic
-// lines in its buffer (the topic index past TopicLookAhead's threshold),
+// A knowledge base large enough for the loader to read ahead in its buffer
+// (the topic index past ReadAhead's threshold),
 // followed by the lines that end or break a load. Whatever the buffer's
 // edges, the store, the figure, the line a load stops at and its message are
 // those of a load line by line.
-TEST(GetDBTest, LookingAheadChangesNothing) {
+TEST(GetDBTest, ReadingAheadChangesNothing) {
   const int kTopics = 200000;
   std::string big;
   for (int t = 0; t < kTopics; ++t) {
@@ -491,7 +491,7 @@ TEST(GetDBTest, LookingAheadChangesNothing) {
   first.AddFile("big.kb", big);
   TopicStore first_store(first);
   GetDB(first, "big.kb", first_store);
-  ASSERT_GE(first_store.TopicTree().TableBytes(), TopicLookAhead::kWorthFromTableBytes);
+  ASSERT_GE(first_store.TopicTree().TableBytes(), ReadAhead::kWorthFromTableBytes);
   const std::size_t used = first.Memory().Used();
 
   const struct {
@@ -510,7 +510,7 @@ TEST(GetDBTest, LookingAheadChangesNothing) {
        "String operation error: StrGetMem: Not enough memory"},
   };
   for (const auto& c : cases) {
-    // One byte a read: no line lies ahead in the buffer, nothing is made
+    // One byte a read: no line lies ahead in the buffer, nothing is cut
     // ahead; the load as it goes line by line.
     std::string reference;
     for (std::size_t piece : {std::size_t{1}, std::size_t{1000}, MarkedLineReader::kBufferBytes}) {

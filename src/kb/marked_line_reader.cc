@@ -1,5 +1,7 @@
 #include "kb/marked_line_reader.h"
 
+#include "kb/line_stops.h"
+
 #include <algorithm>
 #include <bit>
 #include <cerrno>
@@ -54,7 +56,8 @@ MarkedLineReader::MarkedLineReader(screen::InputFile& file, std::size_t max_text
     : file_(file),
       max_text_(max_text < Text::kMax ? max_text : Text::kMax),
       buffer_(std::make_unique_for_overwrite<std::uint8_t[]>(kBufferBytes + kPadding)),
-      stops_(std::make_unique<std::uint64_t[]>(kStopWords)) {
+      // (Marked by every fill before anything reads them.)
+      stops_(std::make_unique_for_overwrite<std::uint64_t[]>(kStopWords)) {
   std::memset(buffer_.get() + kBufferBytes, 0, kPadding);
   std::memset(scratch_, 0, sizeof scratch_);
 }
@@ -66,30 +69,7 @@ void MarkedLineReader::MarkStops() {
   // 64), so the last group may be read whole; its bytes past len_ are
   // marked below anyway.
   static_assert(kBufferBytes % 64 == 0);
-#if defined(__SSE2__)
-  const __m128i cr = _mm_set1_epi8(static_cast<char>(kCarriageReturn));
-  const __m128i lf = _mm_set1_epi8(static_cast<char>(kLineFeed));
-  const __m128i ctrl_z = _mm_set1_epi8(static_cast<char>(kCtrlZ));
-  auto mask16 = [&](const std::uint8_t* q) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
-    const __m128i hits = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf)),
-                                      _mm_cmpeq_epi8(v, ctrl_z));
-    return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(hits)));
-  };
-  for (std::size_t w = 0; w < words; ++w) {
-    const std::uint8_t* q = b + 64 * w;
-    stops_[w] = mask16(q) | mask16(q + 16) << 16 | mask16(q + 32) << 32 | mask16(q + 48) << 48;
-  }
-#else
-  for (std::size_t w = 0; w < words; ++w) {
-    std::uint64_t m = 0;
-    for (unsigned i = 0; i < 64; ++i) {
-      const std::uint8_t c = b[64 * w + i];
-      m |= std::uint64_t{c == kCarriageReturn || c == kLineFeed || c == kCtrlZ} << i;
-    }
-    stops_[w] = m;
-  }
-#endif
+  MarkLineStops(b, words, stops_.get());
   // Every place from len_ on counts as marked, up to the word after the
   // one len_ lies in, which NextStop may look at.
   const std::size_t last = len_ / 64;

@@ -80,41 +80,74 @@ class MarkedLineReader {
   MarkedLineReader(const MarkedLineReader&) = delete;
   MarkedLineReader& operator=(const MarkedLineReader&) = delete;
 
+  // A usual line found in the buffer: a marker that is not itself a line
+  // end, and a text whose line end (not a Ctrl-Z) lies in the buffer with
+  // at least one byte after it, so that a carriage return's line feed is
+  // seen too. Offsets are into the buffer.
+  struct Cut {
+    std::uint32_t marker_at;  // the marker; the text follows it
+    std::uint32_t run;        // the text's length, uncut
+    std::uint32_t next;       // where the following line begins
+    LineEnd end;
+  };
+
   // Reads the next line into *line. False when the file has ended (Ctrl-Z or
   // the end of the data) or a read failed; failed() tells which.
   bool Next(MarkedLine* line) {
-    // The usual line: a marker that is not itself a line end, and a text
-    // whose line end (not a Ctrl-Z) lies in the buffer with at least one
-    // byte after it, so that a carriage return's line feed is seen too.
-    // Anything else, and every refill, is left to NextInGeneral.
-    const std::size_t pos = pos_;
-    if (pos + 1 < len_ && !IsStop(pos)) [[likely]] {
-      const std::size_t text = pos + 1;
+    Cut cut;
+    if (CutAt(pos_, &cut)) [[likely]] {
+      Take(cut, line);
+      return true;
+    }
+    // Anything but a usual line, and every refill. (Through a line of its
+    // own, so that the caller's line never has its address taken and can
+    // stay in registers.)
+    MarkedLine general;
+    const bool more = NextInGeneral(&general);
+    *line = general;
+    return more;
+  }
+
+  // For reading ahead: the usual line that begins at offset `at` of the
+  // buffer, as Next would read it there; false where Next would not find a
+  // usual line (then nothing after `at` is cut either).
+  bool CutAt(std::size_t at, Cut* cut) const {
+    if (at + 1 < len_ && !IsStop(at)) [[likely]] {
+      const std::size_t text = at + 1;
       const std::size_t stop = NextStop(text);
       if (stop + 1 < len_) [[likely]] {
         const std::uint8_t* buffer = buffer_.get();
         const std::uint8_t s = buffer[stop];
         if (s != kCtrlZ) [[likely]] {
           const bool cr_lf = s == kCarriageReturn && buffer[stop + 1] == kLineFeed;
-          const std::size_t run = stop - text;
-          line->number = ++number_;
-          line->marker = buffer[pos];
-          line->empty_line = false;
-          line->full_length = run;
-          line->bytes = {buffer + text, run < max_text_ ? run : max_text_};
-          line->end = s == kLineFeed ? LineEnd::kLf : cr_lf ? LineEnd::kCrLf : LineEnd::kCr;
-          pos_ = stop + 1 + (cr_lf ? 1 : 0);
+          cut->marker_at = static_cast<std::uint32_t>(at);
+          cut->run = static_cast<std::uint32_t>(stop - text);
+          cut->next = static_cast<std::uint32_t>(stop + 1 + (cr_lf ? 1 : 0));
+          cut->end = s == kLineFeed ? LineEnd::kLf : cr_lf ? LineEnd::kCrLf : LineEnd::kCr;
           return true;
         }
       }
     }
-    // (Through a line of its own, so that the caller's line never has its
-    // address taken and can stay in registers.)
-    MarkedLine general;
-    const bool more = NextInGeneral(&general);
-    *line = general;
-    return more;
+    return false;
   }
+  // Where the next line begins in the buffer.
+  std::size_t Position() const { return pos_; }
+  // The marker and text of a line cut in the buffer.
+  std::uint8_t MarkerOf(const Cut& cut) const { return buffer_[cut.marker_at]; }
+  std::span<const std::uint8_t> TextOf(const Cut& cut) const {
+    return {buffer_.get() + cut.marker_at + 1, cut.run < max_text_ ? cut.run : max_text_};
+  }
+  // Reads the line `cut`, which must begin at Position(), as Next would.
+  void Take(const Cut& cut, MarkedLine* line) {
+    line->number = ++number_;
+    line->marker = MarkerOf(cut);
+    line->empty_line = false;
+    line->full_length = cut.run;
+    line->bytes = TextOf(cut);
+    line->end = cut.end;
+    pos_ = cut.next;
+  }
+
   bool failed() const { return error_ != 0; }
   // The bytes already read from the file that no line has taken yet (none
   // after the end), for looking ahead; valid until the next call of Next.

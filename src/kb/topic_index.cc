@@ -6,7 +6,9 @@
 namespace natter::kb {
 namespace {
 
-constexpr std::size_t kFirstSlots = 64;
+// 8 KiB: a small knowledge base (hundreds of topics) never grows the table,
+// and a large one skips the first few doublings.
+constexpr std::size_t kFirstSlots = 1024;
 
 }  // namespace
 
