@@ -94,7 +94,6 @@ bool MarkedLineReader::Fill() {
     return false;
   }
   len_ = static_cast<std::size_t>(r);
-  ++fills_;
   MarkStops();
   return true;
 }

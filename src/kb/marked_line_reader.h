@@ -149,20 +149,6 @@ class MarkedLineReader {
   }
 
   bool failed() const { return error_ != 0; }
-  // The bytes already read from the file that no line has taken yet (none
-  // after the end), for looking ahead; valid until the next call of Next.
-  // At least 16 bytes after them may be read (their values are of no use).
-  std::span<const std::uint8_t> Unread() const { return {buffer_.get() + pos_, len_ - pos_}; }
-  // For looking ahead: how many bytes from `at`, which lies in Unread(),
-  // to the first line end or Ctrl-Z, or to the end of Unread() if none
-  // comes before it. Found in the reader's marks, without a search.
-  std::size_t RunFrom(const std::uint8_t* at) const {
-    const auto from = static_cast<std::size_t>(at - buffer_.get());
-    return NextStop(from) - from;
-  }
-  // How often the buffer was filled: the bytes of Unread() are the same
-  // bytes as before only while this stays the same.
-  std::uint64_t fills() const { return fills_; }
   int error() const { return error_; }
 
  private:
@@ -213,7 +199,6 @@ class MarkedLineReader {
   std::size_t pos_ = 0;
   std::size_t len_ = 0;
   std::uint64_t number_ = 0;
-  std::uint64_t fills_ = 0;
   bool ended_ = false;
   int error_ = 0;
 };
