@@ -52,15 +52,7 @@ class Arena {
   // A block of `n` bytes aligned to `align` (a power of two, at most 16).
   // Never null: when the system itself has no memory left, std::bad_alloc
   // ends the program.
-  void* Allocate(std::size_t n, std::size_t align) {
-    std::uintptr_t aligned = AlignUp(next_, align);
-    if (next_ == nullptr || aligned + n > reinterpret_cast<std::uintptr_t>(end_)) {
-      NewChunk(n + align);
-      aligned = AlignUp(next_, align);
-    }
-    next_ = reinterpret_cast<std::uint8_t*>(aligned + n);
-    return reinterpret_cast<void*>(aligned);
-  }
+  void* Allocate(std::size_t n, std::size_t align) { return AllocateWithSlack(n, align, 0); }
   // The same, with at least `slack` bytes after the block that may be
   // written before the next Allocate (which will hand them out again).
   void* AllocateWithSlack(std::size_t n, std::size_t align, std::size_t slack) {

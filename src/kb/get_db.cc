@@ -100,15 +100,11 @@ class Progress {
   }
   static std::size_t pad_for(std::size_t digits) { return digits < 7 ? 7 - digits : 0; }
 
+  // Also where only the last three digits change but not all their cells
+  // are on the screen: the digits that differ go through Put's clipping.
   void ShowChanged(std::size_t free_bytes) {
     if (digits_ == 0) {
       ShowWhole(free_bytes);
-    } else if (thousands_ != 0 && free_bytes >= thousands_ && free_bytes < thousands_ + 1000) {
-      // The last three digits change, but not all their cells are on the
-      // screen.
-      const std::size_t at = digits_ - 3;
-      std::memcpy(number_ + at, kLowDigits[free_bytes - thousands_].data(), 3);
-      for (std::size_t i = 0; i < 3; ++i) Put(pad_ + at + i, number_[at + i]);
     } else {
       ShowChangedDigits(free_bytes);
     }

@@ -3,54 +3,10 @@
 #include "kb/line_stops.h"
 
 #include <algorithm>
-#include <bit>
 #include <cerrno>
 #include <cstring>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 namespace natter::kb {
-
-// Knowledge bases have millions of lines, so the search looks at 16 bytes at
-// a time (eight where the machine has no vector compare).
-std::size_t FindLineStop(const std::uint8_t* p, std::size_t n) {
-#if defined(__SSE2__)
-  const __m128i cr = _mm_set1_epi8(static_cast<char>(kCarriageReturn));
-  const __m128i lf = _mm_set1_epi8(static_cast<char>(kLineFeed));
-  const __m128i ctrl_z = _mm_set1_epi8(static_cast<char>(kCtrlZ));
-  for (std::size_t i = 0; i < n; i += 16) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-    const __m128i hits = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf)),
-                                      _mm_cmpeq_epi8(v, ctrl_z));
-    const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(hits));
-    if (mask != 0) return std::min(n, i + static_cast<std::size_t>(std::countr_zero(mask)));
-  }
-  return n;
-#else
-  std::size_t i = 0;
-  if constexpr (std::endian::native == std::endian::little) {
-    constexpr std::uint64_t kOnes = 0x0101010101010101ull;
-    constexpr std::uint64_t kHighs = 0x8080808080808080ull;
-    // A byte of (v - kOnes) & ~v & kHighs is set where v has a zero byte;
-    // the lowest set one is exact, which is all that is needed.
-    auto zero_bytes = [](std::uint64_t v) { return (v - kOnes) & ~v & kHighs; };
-    for (; i + 8 <= n; i += 8) {
-      std::uint64_t w;
-      std::memcpy(&w, p + i, 8);
-      const std::uint64_t hits = zero_bytes(w ^ (kOnes * kCarriageReturn)) |
-                                 zero_bytes(w ^ (kOnes * kLineFeed)) |
-                                 zero_bytes(w ^ (kOnes * kCtrlZ));
-      if (hits != 0) return i + static_cast<std::size_t>(std::countr_zero(hits)) / 8;
-    }
-  }
-  for (; i < n; ++i) {
-    if (p[i] == kCarriageReturn || p[i] == kLineFeed || p[i] == kCtrlZ) return i;
-  }
-  return n;
-#endif
-}
 
 MarkedLineReader::MarkedLineReader(screen::InputFile& file, std::size_t max_text)
     : file_(file),
@@ -127,7 +83,7 @@ bool MarkedLineReader::NextInGeneral(MarkedLine* line) {
       }
       const std::uint8_t* at = buffer_.get() + pos_;
       const std::size_t avail = len_ - pos_;
-      const std::size_t run = FindLineStop(at, avail);
+      const std::size_t run = NextStop(pos_) - pos_;
       const std::size_t take = std::min(run, max_text_ - kept);
       if (!gathered && run < avail) {
         line->bytes = {at, take};

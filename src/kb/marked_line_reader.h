@@ -39,11 +39,6 @@ inline constexpr std::uint8_t kCtrlZ = 0x1A;
 // PaddedBytes.
 inline constexpr std::size_t kReadableAfterText = kTextCopyBlock;
 
-// Offset of the first carriage return, line feed or Ctrl-Z in [p, p + n),
-// or n. REQUIRES: 15 bytes after p + n may be read (it looks at 16 bytes at
-// a time; the reader's buffer has that much padding after its data).
-std::size_t FindLineStop(const std::uint8_t* p, std::size_t n);
-
 // How a line ended.
 enum class LineEnd : std::uint8_t {
   kCrLf,       // carriage return and line feed
@@ -152,8 +147,8 @@ class MarkedLineReader {
   int error() const { return error_; }
 
  private:
-  // Bytes after the buffer's data that the line-end search may look at and
-  // a text copy may read (see MarkedLine::bytes).
+  // Bytes after the buffer's data that a text copy may read (see
+  // MarkedLine::bytes).
   static constexpr std::size_t kPadding = kReadableAfterText;
   static constexpr std::size_t kStopWords = kBufferBytes / 64 + 2;
 
