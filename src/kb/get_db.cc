@@ -105,9 +105,33 @@ class Progress {
   void ShowChanged(std::size_t free_bytes) {
     if (digits_ == 0) {
       ShowWhole(free_bytes);
+    } else if (low_cells_on_screen_ && free_bytes < thousands_ && thousands_ - free_bytes <= 1000) {
+      ShowOneThousandLess(free_bytes);
     } else {
       ShowChangedDigits(free_bytes);
     }
+  }
+
+  // The usual change of the thousands during a load: one less (no line
+  // takes more than a thousand bytes). The digits before the last three
+  // count down with a borrow, and only those that change are written.
+  // REQUIRES: the number has at least four digits, their low cells are on
+  // the screen, free_bytes lies in the thousand below thousands_.
+  void ShowOneThousandLess(std::size_t free_bytes) {
+    std::size_t i = digits_ - 4;
+    while (number_[i] == '0') {
+      number_[i] = '9';
+      Put(pad_ + i, '9');
+      --i;  // a nonzero digit lies before: the number is at least 1000
+    }
+    --number_[i];
+    if (i == 0 && number_[0] == '0') {
+      ShowWhole(free_bytes);  // one digit fewer
+      return;
+    }
+    Put(pad_ + i, number_[i]);
+    thousands_ -= 1000;
+    ShowLowDigits(free_bytes - thousands_);
   }
 
   void ShowWhole(std::size_t free_bytes) {

@@ -415,6 +415,8 @@ TEST(GetDBTest, ProgressFigureAfterEveryLine) {
   } cases[] = {
       {"ten digits", 0, "f.kb", 0},
       {"eight to seven digits", 10000000 + 700, "f.kb", 0},
+      {"borrows through zeros", 20000000 + 700, "f.kb", 0},
+      {"a thousand below a power of ten", 10000000 + 1000 + 700, "f.kb", 0},
       {"seven to six digits", 1000000 + 700, "f.kb", 3},
       {"six to five digits", 100000 + 700, "f.kb", 0},
       {"four to three digits", 2900, "f.kb", 0},
