@@ -135,6 +135,7 @@ class Progress {
   }
 
   void ShowWhole(std::size_t free_bytes) {
+    low_ = kNoLow;
     digits_ = Format(free_bytes, number_);
     pad_ = pad_for(digits_);
     std::size_t at = 0;
@@ -145,14 +146,19 @@ class Progress {
   }
 
   // REQUIRES: the number has at least four digits, keeps all but its last
-  // three, and their cells are on the screen.
+  // three, and their cells are on the screen. (number_ gets the digits only
+  // when it is next compared: LowDigitsInNumber.)
   void ShowLowDigits(std::size_t low) {
-    const std::size_t at = digits_ - 3;
-    std::memcpy(number_ + at, kLowDigits[low].data(), 3);
-    p_.Video().SetChars<3>(low_cell_, reinterpret_cast<const std::uint8_t*>(number_ + at));
+    low_ = low;
+    p_.Video().SetChars<3>(low_cell_, reinterpret_cast<const std::uint8_t*>(kLowDigits[low].data()));
+  }
+  void LowDigitsInNumber() {
+    if (low_ < 1000) std::memcpy(number_ + digits_ - 3, kLowDigits[low_].data(), 3);
+    low_ = kNoLow;
   }
 
   void ShowChangedDigits(std::size_t free_bytes) {
+    LowDigitsInNumber();
     char now[kMaxDigits];
     const std::size_t n = Format(free_bytes, now);
     if (n != digits_) {
@@ -180,6 +186,9 @@ class Progress {
   // screen (and the number has that many digits).
   int low_cell_ = 0;
   bool low_cells_on_screen_ = false;
+  // The last three digits shown since number_ last had them, or kNoLow.
+  static constexpr std::size_t kNoLow = 1000;
+  std::size_t low_ = kNoLow;
 };
 
 // As DeleteChars and then NormalizeWord would leave a copy, but in one pass

@@ -46,7 +46,8 @@ class VideoMem {
   // on the screen.
   template <int Count>
   void SetChars(int n, const std::uint8_t* chars) {
-    for (int i = 0; i < Count; ++i) bytes_[2 * (n + i)] = chars[i];
+    std::uint8_t* cell = bytes_.data() + 2 * n;
+    for (int i = 0; i < Count; ++i) cell[2 * i] = chars[i];
     ++changes_;
   }
   void SetAttr(int n, std::uint8_t a) {
