@@ -150,7 +150,8 @@ class Progress {
   // when it is next compared: LowDigitsInNumber.)
   void ShowLowDigits(std::size_t low) {
     low_ = low;
-    p_.Video().SetChars<3>(low_cell_, reinterpret_cast<const std::uint8_t*>(kLowDigits[low].data()));
+    const auto* digits = reinterpret_cast<const std::uint8_t*>(kLowDigits[low].data());
+    p_.Video().SetChars<3>(low_cell_, digits);
   }
   void LowDigitsInNumber() {
     if (low_ < 1000) std::memcpy(number_ + digits_ - 3, kLowDigits[low_].data(), 3);
