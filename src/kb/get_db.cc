@@ -154,7 +154,7 @@ class Progress {
     p_.Video().SetChars<3>(low_cell_, digits);
   }
   void LowDigitsInNumber() {
-    if (low_ < 1000) std::memcpy(number_ + digits_ - 3, kLowDigits[low_].data(), 3);
+    if (low_ != kNoLow) std::memcpy(number_ + digits_ - 3, kLowDigits[low_].data(), 3);
     low_ = kNoLow;
   }
 
