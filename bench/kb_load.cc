@@ -73,7 +73,8 @@ std::string Keyword(std::mt19937_64& rng, std::size_t number) {
 
 FileFacts MakeFile(std::size_t topics, bool sorted) {
   FileFacts facts;
-  facts.path = g_data_dir + "/kb_" + std::to_string(topics) + (sorted ? "_sorted" : "_random") + ".kb";
+  facts.path =
+      g_data_dir + "/kb_" + std::to_string(topics) + (sorted ? "_sorted" : "_random") + ".kb";
   std::mt19937_64 rng(topics);  // the same topics for both orders
   std::vector<Topic> all(topics);
   for (std::size_t i = 0; i < topics; ++i) {
@@ -90,7 +91,9 @@ FileFacts MakeFile(std::size_t topics, bool sorted) {
     std::sort(all.begin(), all.end(), [](const Topic& a, const Topic& b) {
       return std::lexicographical_compare(
           a.key.begin(), a.key.end(), b.key.begin(), b.key.end(),
-          [](char x, char y) { return static_cast<unsigned char>(x) < static_cast<unsigned char>(y); });
+          [](char x, char y) {
+            return static_cast<unsigned char>(x) < static_cast<unsigned char>(y);
+          });
     });
   } else {
     std::shuffle(all.begin(), all.end(), rng);
@@ -107,7 +110,8 @@ FileFacts MakeFile(std::size_t topics, bool sorted) {
     out += ">" + t.line + "\r\n";
     for (const std::string& r : t.replies) out += ":" + r + "\r\n";
   }
-  std::ofstream(facts.path, std::ios::binary).write(out.data(), static_cast<std::streamsize>(out.size()));
+  std::ofstream(facts.path, std::ios::binary)
+      .write(out.data(), static_cast<std::streamsize>(out.size()));
   facts.file_bytes = out.size();
   return facts;
 }
@@ -225,7 +229,9 @@ std::string Name(const char* bench, long topics, int sorted) {
 }
 
 void Summary(const Recorder& rec) {
-  std::printf("\n| topics | load/read random | load/read sorted | sorted/random | memory/limit | lines/read | fresh/read |\n");
+  std::printf(
+      "\n| topics | load/read random | load/read sorted | sorted/random | memory/limit "
+      "| lines/read | fresh/read |\n");
   std::printf("|---:|---:|---:|---:|---:|---:|---:|\n");
   for (long topics : {1000L, 100000L, 1000000L}) {
     auto get = [&](const char* b, int s) {
@@ -237,8 +243,8 @@ void Summary(const Recorder& rec) {
     const auto lines_r = get("BM_ReadMarkedLines", 0);
     const auto fresh_r = get("BM_FreshMemory", 0);
     if (read_r.ms == 0 || read_s.ms == 0 || load_r.ms == 0 || load_s.ms == 0) continue;
-    std::printf("| %ld | %.2f | %.2f | %.2f | %.2f | %.2f | %.2f |\n", topics, load_r.ms / read_r.ms,
-                load_s.ms / read_s.ms, load_s.ms / load_r.ms,
+    std::printf("| %ld | %.2f | %.2f | %.2f | %.2f | %.2f | %.2f |\n", topics,
+                load_r.ms / read_r.ms, load_s.ms / read_s.ms, load_s.ms / load_r.ms,
                 std::max(load_r.mem_ratio, load_s.mem_ratio), lines_r.ms / read_r.ms,
                 fresh_r.ms / read_r.ms);
   }

@@ -96,7 +96,8 @@ TEST(MainSequenceTest, ARunFromTheSetupFileToTheFarewell) {
     EXPECT_EQ(RunToExit(p, args), 0);
     const std::string text = ReadAll(log);
     EXPECT_EQ(text.rfind("earlier\r\n", 0) == 0, append);
-    EXPECT_NE(text.find("Sara-with-a-name-longer-than-t" + BuiltinLogTexts().NameLabel.str()), std::string::npos);
+    EXPECT_NE(text.find("Sara-with-a-name-longer-than-t" + BuiltinLogTexts().NameLabel.str()),
+              std::string::npos);
     EXPECT_NE(text.find(kFarewellWord.str() + " :\r\n"), std::string::npos);
     EXPECT_TRUE(p.Video().FontLoaded());
   }

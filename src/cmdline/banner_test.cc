@@ -75,7 +75,8 @@ TEST(BannerTest, NationalTextIsRightAlignedEnglishLeftAligned) {
     DrawBanner(p, s, FixtureCredits(), Text("N-title"), Text("E-title"));
     const auto rows = BoxRows(p);
     ASSERT_GE(rows.size(), 2u);
-    const std::string want = national ? std::string(70, ' ') + "N-title" : "E-title" + std::string(70, ' ');
+    const std::string want =
+        national ? std::string(70, ' ') + "N-title" : "E-title" + std::string(70, ' ');
     EXPECT_EQ(Inner(rows[1]), want);
   }
 }

@@ -148,7 +148,8 @@ void CommandLine::Convert(const Text& value, ParamDesc& desc) {
       std::unique_ptr<screen::InputFile> f = p_.OpenInput(name.str(), &error);
       if (f == nullptr) {
         Say(Around(texts_.FileNotFound, name),
-            Text("Error: File ") + name + Text(desc.Kind == kInFile ? " not found!" : " not found"));
+            Text("Error: File ") + name +
+                Text(desc.Kind == kInFile ? " not found!" : " not found"));
         p_.Exit(kExitBadValue);
       }
       desc.Data.in_file = std::move(f);

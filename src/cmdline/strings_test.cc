@@ -47,7 +47,8 @@ TEST(NumberTextTest, DecToNumAndHexToNum) {
   } dec[] = {
       {" 42", true, 42}, {"42 ", false, 0},  {"$1F", true, 31},    {"-1", true, 65535},
       {"70000", true, 4464}, {"", false, 0}, {"+7", true, 7},      {"-", false, 0},
-      {"$", false, 0},   {"2147483648", false, 0}, {"$123456789", false, 0}, {"$ffffffff", true, 0xFFFF},
+      {"$", false, 0},   {"2147483648", false, 0}, {"$123456789", false, 0},
+      {"$ffffffff", true, 0xFFFF},
   };
   for (const auto& c : dec) {
     std::uint16_t v = 99;

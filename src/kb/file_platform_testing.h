@@ -21,7 +21,9 @@ namespace natter::kb::testing {
 
 class FilePlatform : public screen::MemoryPlatform {
  public:
-  void AddFile(const std::string& name, std::string bytes) { files_[name] = {std::move(bytes), -1}; }
+  void AddFile(const std::string& name, std::string bytes) {
+    files_[name] = {std::move(bytes), -1};
+  }
   // Reads of `name` fail with EIO once `good_bytes` have been read.
   void AddFailingFile(const std::string& name, std::string bytes, std::size_t good_bytes) {
     files_[name] = {std::move(bytes), static_cast<long>(good_bytes)};

@@ -62,7 +62,8 @@ const ExampleLine kExample[] = {
 
 std::string ExampleFile(int replace_line = 0, const char* with = nullptr) {
   std::string f;
-  for (int i = 0; i < 10; ++i) f += std::string(i + 1 == replace_line ? with : kExample[i].line) + "\r\n";
+  for (int i = 0; i < 10; ++i)
+    f += std::string(i + 1 == replace_line ? with : kExample[i].line) + "\r\n";
   return f;
 }
 
@@ -138,8 +139,10 @@ TEST(GetDBTest, TextsOfEveryLengthAreStoredExactly) {
       reply += c;
     }
     file += ">" + key + "\r\n:" + reply + "\r\n";
-    const std::string stored_key = TopicKeyword(Text::FromBytes(
-        reinterpret_cast<const std::uint8_t*>(key.data()), std::min<std::size_t>(key.size(), 255))).str();
+    const std::string stored_key =
+        TopicKeyword(Text::FromBytes(reinterpret_cast<const std::uint8_t*>(key.data()),
+                                     std::min<std::size_t>(key.size(), 255)))
+            .str();
     topics.emplace_back(stored_key, reply.substr(0, 255));
     counted += sizeof(TopicNode) + stored_key.size() + 1 + sizeof(ResponceNode) +
                std::min<std::size_t>(reply.size(), 255) + 1;
@@ -202,7 +205,8 @@ TEST(GetDBTest, EveryFileStartsAfresh) {
 
 TEST(GetDBTest, KeywordsLoseTheirSpacesRepliesStayAsRead) {
   FilePlatform p;
-  p.AddFile("k.kb", ">  AB C \r\n:  two  spaces \r\n>" + std::string(255, 'Q') + "\r\n: q\r\n>   \r\n:blank\r\n");
+  p.AddFile("k.kb", ">  AB C \r\n:  two  spaces \r\n>" + std::string(255, 'Q') +
+                        "\r\n: q\r\n>   \r\n:blank\r\n");
   TopicStore store(p);
   GetDB(p, "k.kb", store);
   ASSERT_NE(store.FindTopic("ABC"), nullptr);
@@ -275,7 +279,8 @@ TEST(GetDBTest, OddFilesLoadSafely) {
   } cases[] = {
       {"empty", "", 0, 0, {}},
       {"comments only", "/one\r\n-two\r\n three\r\n\tfour\r\n" + nul + "five", 5, 0, {}},
-      {"nul and high bytes", nul + nul + "\r\n?" + nul + high + nul + "\r\n>" + high + "\r\n:" + high, 4, 1,
+      {"nul and high bytes",
+       nul + nul + "\r\n?" + nul + high + nul + "\r\n>" + high + "\r\n:" + high, 4, 1,
        {nul + high + nul}},
       {"100000 characters", "?" + std::string(100000, 'y') + "\r\n?z\r\n", 2, 0,
        {std::string(255, 'y'), "z"}},
@@ -439,7 +444,8 @@ TEST(GetDBTest, ProgressFigureAfterEveryLine) {
     TopicStore store(p);
     GetDB(p, Text(c.file_name), store);
     ASSERT_EQ(p.frames.size(), static_cast<std::size_t>(lines)) << c.name;
-    EXPECT_LT(p.frames.back().free_bytes, c.budget == 0 ? screen::MemoryBudget::kDefaultBytes : c.budget);
+    EXPECT_LT(p.frames.back().free_bytes,
+              c.budget == 0 ? screen::MemoryBudget::kDefaultBytes : c.budget);
     for (std::size_t i = 0; i < p.frames.size(); ++i) {
       const Text figure(Figure(p.frames[i].free_bytes));
       screen::WriteAt(q, x0 + static_cast<int>(figure.size()), y0, figure);

@@ -79,7 +79,8 @@ class MarkerRules {
   // Allowed and Accept in one step, for a line of kind `kind`: false, and
   // nothing changed, when the line may not come now.
   bool Step(MarkerKind kind, bool text_empty) {
-    const std::uint8_t next = kSteps[static_cast<std::size_t>(state_)][static_cast<std::size_t>(kind)];
+    const std::uint8_t next =
+        kSteps[static_cast<std::size_t>(state_)][static_cast<std::size_t>(kind)];
     if (next == kRefused) return false;
     if (!text_empty) state_ = static_cast<State>(next);
     return true;

@@ -87,10 +87,14 @@ TEST(PersianLettersTest, PresentationFormsAreFribidis) {
       EXPECT_EQ(l.forms, (std::array<char32_t, 4>{0xFE80, 0xFE80, 0xFE80, 0xFE80}));
       continue;
     }
-    EXPECT_EQ(FribidiForm(l.base, false, true), l.forms[0]) << std::hex << static_cast<unsigned>(l.base) << " initial";
-    EXPECT_EQ(FribidiForm(l.base, true, true), l.forms[1]) << std::hex << static_cast<unsigned>(l.base) << " medial";
-    EXPECT_EQ(FribidiForm(l.base, true, false), l.forms[2]) << std::hex << static_cast<unsigned>(l.base) << " final";
-    EXPECT_EQ(FribidiForm(l.base, false, false), l.forms[3]) << std::hex << static_cast<unsigned>(l.base) << " isolated";
+    EXPECT_EQ(FribidiForm(l.base, false, true), l.forms[0])
+        << std::hex << static_cast<unsigned>(l.base) << " initial";
+    EXPECT_EQ(FribidiForm(l.base, true, true), l.forms[1])
+        << std::hex << static_cast<unsigned>(l.base) << " medial";
+    EXPECT_EQ(FribidiForm(l.base, true, false), l.forms[2])
+        << std::hex << static_cast<unsigned>(l.base) << " final";
+    EXPECT_EQ(FribidiForm(l.base, false, false), l.forms[3])
+        << std::hex << static_cast<unsigned>(l.base) << " isolated";
   }
 }
 

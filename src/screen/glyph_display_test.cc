@@ -28,7 +28,8 @@ TEST(ShownGlyphTest, AfterTheFontDigitsSignsAndFrames) {
       {0x8C, U'؛'}, {0xFF, U'؟'}, {0xC9, U'╔'}, {0xB0, U'░'}, {0xDB, U'█'}, {'a', U'a'},
       {' ', U' '},
   };
-  for (const auto& c : cases) EXPECT_EQ(ShownGlyph(c.c, false, 0, true), c.want) << std::hex << int(c.c);
+  for (const auto& c : cases)
+    EXPECT_EQ(ShownGlyph(c.c, false, 0, true), c.want) << std::hex << int(c.c);
 }
 
 // A letter's left join comes from its class, its right join from the cell

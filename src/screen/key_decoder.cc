@@ -38,7 +38,10 @@ constexpr std::array<std::uint8_t, 5> kLinuxFunctionKeys = {0x3B, 0x3C, 0x3D, 0x
 // not arrived yet.
 bool IncompleteUtf8(std::string_view s) {
   const auto lead = static_cast<std::uint8_t>(s[0]);
-  const std::size_t need = (lead & 0xE0) == 0xC0 ? 2 : (lead & 0xF0) == 0xE0 ? 3 : (lead & 0xF8) == 0xF0 ? 4 : 0;
+  const std::size_t need = (lead & 0xE0) == 0xC0   ? 2
+                           : (lead & 0xF0) == 0xE0 ? 3
+                           : (lead & 0xF8) == 0xF0 ? 4
+                                                   : 0;
   if (need == 0 || s.size() >= need) return false;
   for (std::size_t i = 1; i < s.size(); ++i)
     if ((static_cast<std::uint8_t>(s[i]) & 0xC0) != 0x80) return false;

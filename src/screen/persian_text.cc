@@ -196,7 +196,8 @@ struct Candidate {
 Candidate Build(const std::vector<char32_t>& chars, const std::vector<int>& levels) {
   Candidate c;
   c.order = LogicalOrder(levels);
-  for (std::size_t v : c.order) c.text.push_back(levels[v] % 2 == 1 ? Mirrored(chars[v]) : chars[v]);
+  for (std::size_t v : c.order)
+    c.text.push_back(levels[v] % 2 == 1 ? Mirrored(chars[v]) : chars[v]);
   return c;
 }
 

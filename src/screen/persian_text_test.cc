@@ -98,10 +98,10 @@ TEST(PersianTextTest, RoundTripGivesBackTheSource) {
 // to it: random lines of letters, ZWNJ, both digit sets, Latin letters,
 // weak and neutral ASCII, brackets and the signs.
 TEST(PersianTextTest, ConversionBackIsAlwaysConsistent) {
-  const std::u32string pieces[] = {U"س", U"ل", U"ا", U"ب", U"ه", U"ی", U"ء", U"ع", U"غ", U" ",
-                                   U"\u200C", U"1", U"2", U"۳", U"a", U"B", U".", U",", U"(",
-                                   U")", U"%", U"-", U"+", U"!", U":", U"/", U"؟", U"،", U"ـ",
-                                   U"[", U"]", U"<", U">", U"#", U"$", U"═"};
+  const std::u32string pieces[] = {U"س", U"ل", U"ا", U"ب", U"ه", U"ی", U"ء", U"ع", U"غ",
+                                   U" ", U"\u200C", U"1", U"2", U"۳", U"a", U"B", U".", U",",
+                                   U"(", U")", U"%", U"-", U"+", U"!", U":", U"/", U"؟", U"،",
+                                   U"ـ", U"[", U"]", U"<", U">", U"#", U"$", U"═"};
   std::mt19937 rng(7);
   for (int t = 0; t < 3000; ++t) {
     std::u32string s;

@@ -6,7 +6,8 @@ namespace natter::talk {
 namespace {
 
 TEST(RandomDrawTest, EveryRunStartsWithTheSameDraws) {
-  const std::uint16_t expected[] = {0, 2056, 6429, 3276, 7886, 4017, 885, 603, 4395, 7896, 5374, 1116};
+  const std::uint16_t expected[] = {0,   2056, 6429, 3276, 7886, 4017,
+                                    885, 603,  4395, 7896, 5374, 1116};
   RandomGenerator g;
   for (std::uint16_t e : expected) EXPECT_EQ(g.RandomDraw(10000), e);
 }

@@ -64,7 +64,8 @@ class StartTalkTest : public ::testing::Test {
   // Runs the conversation; the exit code if it ended the program, else -1.
   int Talk(const Text& log_name = Text("talk.log")) {
     try {
-      StartTalk(p_, selector_, store_, log_texts_, settings_, G("بگو"), G("خداحافظ"), log_name);
+      StartTalk(p_, selector_, store_, log_texts_, settings_, G("بگو"), G("خداحافظ"),
+                log_name);
     } catch (const screen::ExitRequest& e) {
       return e.code;
     }
@@ -117,7 +118,8 @@ TEST_F(StartTalkTest, AWholeConversation) {
   for (const Text& t : {G("بگو") + Text(" :"), G("سلام") + Text(" <"), Text("R1 :"),
                         G("هوا سرد است") + Text(" <"),
                         // The history holds the topic line, and the first draw wins.
-                        reply_texts_.RecallLead + G("سلام") + reply_texts_.RecallTail + Text(" :"),
+                        reply_texts_.RecallLead + G("سلام") + reply_texts_.RecallTail +
+                            Text(" :"),
                         G("خداحافظ دوست من") + Text(" <"), Text("BYE :")}) {
     expected.push_back(Line(t));
   }

@@ -18,7 +18,8 @@ Text Bytes(const std::string& s) { return Text(s); }
 TEST(WordListTest, LinesWithoutLetters) {
   screen::MemoryPlatform p;
   kb::TopicStore store(p);
-  const char* lines[] = {"", " ", "   ", "hello world", "12 34", "\x80\x81 \x8A\x8B\x8C\xFF", ".!?"};
+  const char* lines[] = {"", " ", "   ", "hello world", "12 34", "\x80\x81 \x8A\x8B\x8C\xFF",
+                         ".!?"};
   for (const char* line : lines) {
     WordList list;
     list.Count = 5;  // stale content must go

@@ -63,7 +63,8 @@ constexpr char kPools[] = "?جالبه\n*باز هم؟\n!خب؟\n";
 
 TEST(LintSetup, CleanFilesReportNothing) {
   EXPECT_EQ(Lint({{"s.set", " Natter\n<a.kb\n<p.kb\n>natter.log\n"},
-                  {"a.kb", "/ greetings\n>سلام\n:سلام!\n>خانواده‌ام\n:چه خوب\n: \n>سلام\n:درود\n"},
+                  {"a.kb", "/ greetings\n>سلام\n:سلام!\n>خانواده‌ام\n"
+                           ":چه خوب\n: \n>سلام\n:درود\n"},
                   {"p.kb", kPools}}),
             std::vector<std::string>{});
 }
@@ -88,10 +89,10 @@ TEST(LintSetup, EachProblemIsOneLineWithFileAndLine) {
         {"a.kb", ">سلام\n:درود\n>خداحافظ\n"},
         {"b.kb", ">بی‌پاسخ\n"},
         {"p.kb", kPools}},
-       {"a.kb:3: topic \"خداحافظ\" has no replies; the conversation ends with a TalkError when "
-        "it is typed",
-        "b.kb:1: topic \"بی‌پاسخ\" has no replies; the conversation ends with a TalkError when it "
-        "is typed"}},
+       {"a.kb:3: topic \"خداحافظ\" has no replies; the conversation ends with a TalkError "
+        "when it is typed",
+        "b.kb:1: topic \"بی‌پاسخ\" has no replies; the conversation ends with a TalkError "
+        "when it is typed"}},
       {"a topic answered in another file has replies",
        {{"s.set", "<a.kb\n<b.kb\n<p.kb\n"},
         {"a.kb", ">سلام\n"},
@@ -100,14 +101,16 @@ TEST(LintSetup, EachProblemIsOneLineWithFileAndLine) {
        {"b.kb:1: keyword \"سلام\" is also defined in a.kb:1; the replies merge"}},
       {"keywords no typed word can find",
        {{"s.set", "<a.kb\n<p.kb\n"},
-        {"a.kb", ">hello\n:x\n>سلام۲\n:x\n>   \n:x\n>" + std::string("آبپتثجچحخدذرزژسشصضطظعغفقکگ") +
+        {"a.kb", ">hello\n:x\n>سلام۲\n:x\n>   \n:x\n>" +
+                     std::string("آبپتثجچحخدذرزژسشصضطظعغفقکگ") +
                      "\n:x\n> خوش حال \n:x\n"},
         {"p.kb", kPools}},
        {"a.kb:1: keyword \"hello\" holds \"h\", which is not a letter; no typed word can find it",
-        "a.kb:3: keyword \"سلام۲\" holds \"۲\", which is not a letter; no typed word can find it",
+        "a.kb:3: keyword \"سلام۲\" holds \"۲\", which is not a letter; no typed word can "
+        "find it",
         "a.kb:5: keyword is only spaces; no typed word can find it",
-        "a.kb:7: keyword \"آبپتثجچحخدذرزژسشصضطظعغفقکگ\" has 26 letters; typed words are cut to "
-        "25, so none can find it"}},
+        "a.kb:7: keyword \"آبپتثجچحخدذرزژسشصضطظعغفقکگ\" has 26 letters; "
+        "typed words are cut to 25, so none can find it"}},
       {"a keyword again in another file, reported once per file",
        {{"s.set", "<a.kb\n<b.kb\n<p.kb\n"},
         {"a.kb", ">مادر\n:x\n>مادر\n:y\n"},

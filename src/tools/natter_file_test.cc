@@ -37,23 +37,27 @@ TEST(GuessKind, NameOrSetupLine) {
 }
 
 TEST(ImportSource, MarkersStayAndLinesEndInCrLf) {
-  ImportResult r = ImportSource(FileKind::kKnowledgeBase, "/ note\n>سلام\r\n:خوبی؟\r\n", false);
+  ImportResult r =
+      ImportSource(FileKind::kKnowledgeBase, "/ note\n>سلام\r\n:خوبی؟\r\n", false);
   ASSERT_TRUE(r.errors.empty());
   std::string expected = "/" + screen::LogicalToGlyph(std::string_view(" note")).glyphs + "\r\n>" +
                          screen::LogicalToGlyph(std::string_view("سلام")).glyphs + "\r\n:" +
                          screen::LogicalToGlyph(std::string_view("خوبی؟")).glyphs + "\r\n";
   EXPECT_EQ(r.bytes, expected);
   // Glyph code, screen order: the last letter of "salam" is the leftmost cell.
-  EXPECT_EQ(static_cast<std::uint8_t>(r.bytes[9]), screen::GlyphForm(3, screen::CodeOfLetter(0x0645)));
+  EXPECT_EQ(static_cast<std::uint8_t>(r.bytes[9]),
+            screen::GlyphForm(3, screen::CodeOfLetter(0x0645)));
 }
 
 TEST(ImportSource, SetupFileNamesAreKeptByteForByte) {
-  const std::string src = "\xEF\xBB\xBF شروع گفت‌وگو\n<نام (1).kb\n>log file.txt\n<\n";
+  const std::string src =
+      "\xEF\xBB\xBF شروع گفت‌وگو\n<نام (1).kb\n>log file.txt\n<\n";
   ImportResult r = ImportSource(FileKind::kSetup, src, false);
   ASSERT_TRUE(r.errors.empty());
   const std::vector<std::string> lines = SplitLines(r.bytes, true);
   ASSERT_EQ(lines.size(), 4u);
-  EXPECT_EQ(lines[0], " " + screen::LogicalToGlyph(std::string_view("شروع گفت‌وگو")).glyphs);
+  EXPECT_EQ(lines[0],
+            " " + screen::LogicalToGlyph(std::string_view("شروع گفت‌وگو")).glyphs);
   EXPECT_EQ(lines[1], "<نام (1).kb");
   EXPECT_EQ(lines[2], ">log file.txt");
   EXPECT_EQ(lines[3], "<");
@@ -62,7 +66,8 @@ TEST(ImportSource, SetupFileNamesAreKeptByteForByte) {
 
 TEST(ImportSource, CharactersWithoutGlyphCodeAreErrorsWithLineAndColumn) {
   // Line 3: marker, "سلام", space, an emoji at column 7, a fatha at column 9.
-  const std::string src = ">سلام\n:خوبی\n:سلام \xF0\x9F\x98\x80 \xD9\x8E\n:\xFF\n\xD8\xB3\n";
+  const std::string src =
+      ">سلام\n:خوبی\n:سلام \xF0\x9F\x98\x80 \xD9\x8E\n:\xFF\n\xD8\xB3\n";
   ImportResult r = ImportSource(FileKind::kKnowledgeBase, src, false);
   ASSERT_EQ(r.errors.size(), 4u);
   EXPECT_EQ(r.errors[0].line, 3u);
@@ -75,7 +80,8 @@ TEST(ImportSource, CharactersWithoutGlyphCodeAreErrorsWithLineAndColumn) {
   EXPECT_EQ(r.errors[3].line, 5u);
   EXPECT_EQ(r.errors[3].message, "a marker must be one ASCII character");
 
-  ImportResult dropped = ImportSource(FileKind::kKnowledgeBase, ">سلام\n:سلام \xF0\x9F\x98\x80!\n", true);
+  ImportResult dropped =
+      ImportSource(FileKind::kKnowledgeBase, ">سلام\n:سلام \xF0\x9F\x98\x80!\n", true);
   EXPECT_TRUE(dropped.errors.empty());
   EXPECT_EQ(ExportNatterFile(FileKind::kKnowledgeBase, dropped.bytes), ">سلام\n:سلام !\n");
 }
@@ -105,11 +111,14 @@ class SentenceMaker {
 
   std::string Sentence() {
     static const char* const kWords[] = {
-        "سلام", "خانواده", "مادرم", "چطوری", "امروز", "هوا", "باران", "کتاب", "ژاله", "آرش",
-        "پژوهش", "غذا", "قهوه", "گربه", "ظهر", "ضعیف", "ثابت", "ذرت", "عشق", "صبح", "طلا", "فردا",
-        "شیراز", "مهربان", "لاله", "بچه", "و", "به", "از", "با", "که", "را", "آب", "خیلی"};
-    static const char* const kZwnjWords[] = {"می‌خواهم", "کتاب‌ها", "خانه‌ی", "بی‌حوصله",
-                                              "خوش‌حال", "نامه‌های", "آن‌ها", "هم‌کلاسی"};
+        "سلام", "خانواده", "مادرم", "چطوری", "امروز", "هوا",
+        "باران", "کتاب", "ژاله", "آرش", "پژوهش", "غذا", "قهوه",
+        "گربه", "ظهر", "ضعیف", "ثابت", "ذرت", "عشق", "صبح", "طلا",
+        "فردا", "شیراز", "مهربان", "لاله", "بچه", "و", "به", "از",
+        "با", "که", "را", "آب", "خیلی"};
+    static const char* const kZwnjWords[] = {
+        "می‌خواهم", "کتاب‌ها", "خانه‌ی", "بی‌حوصله",
+        "خوش‌حال", "نامه‌های", "آن‌ها", "هم‌کلاسی"};
     static const char* const kLatin[] = {"Natter", "hello", "Tehran", "OK", "email", "USB"};
     static const char* const kNumbers[] = {"۱۲", "۱۳۹۹", "۵", "25", "10", "2026", "۰۷"};
     static const char* const kPunct[] = {"،", "؟", "!", ".", "؛", ":", ""};
@@ -135,7 +144,8 @@ class SentenceMaker {
   }
 
   std::string Keyword() {
-    static const char* const kKeywords[] = {"سلام", "خوبی", "مادرم", "باران", "خداحافظ", "چای"};
+    static const char* const kKeywords[] = {
+        "سلام", "خوبی", "مادرم", "باران", "خداحافظ", "چای"};
     return kKeywords[Pick(0, std::size(kKeywords) - 1)];
   }
 
