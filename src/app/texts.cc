@@ -13,7 +13,7 @@ constexpr Text Glyphs(const std::uint8_t (&bytes)[N]) {
 }
 
 // The bytes below are the Persian of docs/texts.md (quoted above each array)
-// put through screen::LogicalToGlyph; texts_test.cc checks that they still
+// put through lettering::LogicalToGlyph; texts_test.cc checks that they still
 // are. Scrambled arrays hold the glyph bytes after scrambling.
 
 // مهمان

@@ -1,10 +1,9 @@
-#include "cmdline/strings.h"
+#include "base/strings.h"
 
 #include <glob.h>
 
-#include "screen/platform.h"
 
-namespace natter::cmdline {
+namespace natter::base {
 
 namespace {
 constexpr std::uint8_t kKeyBytes[4] = {0x5A, 0xC3, 0x17, 0x8E};
@@ -49,12 +48,6 @@ Text UpperCase(const Text& t) {
     if (out[i] >= 'a' && out[i] <= 'z') out[i] = static_cast<std::uint8_t>(out[i] - 'a' + 'A');
   }
   return out;
-}
-
-void WriteRight(screen::Platform& p, const Text& t) {
-  if (t.size() < 79) p.Con().Write(Spaces(79 - t.size()));
-  p.Con().Write(t);
-  p.Con().WriteLn();
 }
 
 bool DecToNum(const Text& t, std::uint16_t* out) {
@@ -117,4 +110,4 @@ Text NumToText(std::int32_t n) { return Text(std::to_string(n)); }
 
 Text CharString(std::uint8_t c, std::size_t count) { return Text::Repeat(c, count); }
 
-}  // namespace natter::cmdline
+}  // namespace natter::base

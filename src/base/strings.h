@@ -1,6 +1,6 @@
 // Small operations on counted texts and numbers shared across Natter:
-// choosing, repeating, aligning and upper-casing texts, writing a
-// right-aligned console line, converting between texts and numbers, and
+// choosing, repeating, aligning and upper-casing texts, converting between
+// texts and numbers, and
 // unscrambling the credit texts kept scrambled in the program.
 //
 // Text arguments are values; results are new texts cut at 255 bytes.
@@ -9,13 +9,9 @@
 #include <cstdint>
 #include <string>
 
-#include "cmdline/text.h"
+#include "base/text.h"
 
-namespace natter::screen {
-class Platform;
-}
-
-namespace natter::cmdline {
+namespace natter::base {
 
 // The four-byte key that the credit texts are scrambled with.
 extern const Text kScrambleKey;
@@ -31,9 +27,6 @@ Text Spaces(std::size_t count);
 Text FitText(bool right_align, const Text& t, std::size_t width);
 // a-z to A-Z; every other byte (the glyph code included) unchanged.
 Text UpperCase(const Text& t);
-// Writes `t` right-aligned in a 79-character field on the console, then a
-// line end.
-void WriteRight(screen::Platform& p, const Text& t);
 // Decimal with optional sign, or '$' and hexadecimal; leading spaces only.
 // Stores the low 16 bits; 0 and false on failure.
 bool DecToNum(const Text& t, std::uint16_t* out);
@@ -46,4 +39,4 @@ bool FileExists(const std::string& name);
 Text NumToText(std::int32_t n);
 Text CharString(std::uint8_t c, std::size_t count);
 
-}  // namespace natter::cmdline
+}  // namespace natter::base

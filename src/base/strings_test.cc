@@ -1,10 +1,8 @@
-#include "cmdline/strings.h"
+#include "base/strings.h"
 
 #include <gtest/gtest.h>
 
-#include "screen/memory_platform.h"
-
-namespace natter::cmdline {
+namespace natter::base {
 namespace {
 
 TEST(FitTextTest, PadsOrCutsOnTheAlignedSide) {
@@ -90,18 +88,6 @@ TEST(UnscrambleTest, IsItsOwnInverseAndStartsWithTheSecondKeyByte) {
   EXPECT_TRUE(empty.empty());
 }
 
-TEST(WriteRightTest, AlignsTo79AndWritesLongTextsWhole) {
-  screen::MemoryPlatform p;
-  WriteRight(p, Text("abc"));
-  EXPECT_EQ(p.Row(1).substr(76, 3), "abc");
-  EXPECT_EQ(p.Row(1).substr(0, 76), std::string(76, ' '));
-  EXPECT_EQ(p.Con().WhereY(), 2);
-  // 80 characters fill the row, wrap, and the line end follows on row 3.
-  WriteRight(p, Text(std::string(80, 'x')));
-  EXPECT_EQ(p.Row(2), std::string(80, 'x'));
-  EXPECT_EQ(p.Con().WhereY(), 4);
-}
-
 TEST(FileExistsTest, FilesDirectoriesAndWildcards) {
   EXPECT_TRUE(FileExists(NATTER_SOURCE_DIR "/CMakeLists.txt"));
   EXPECT_TRUE(FileExists(NATTER_SOURCE_DIR "/src"));
@@ -111,4 +97,4 @@ TEST(FileExistsTest, FilesDirectoriesAndWildcards) {
 }
 
 }  // namespace
-}  // namespace natter::cmdline
+}  // namespace natter::base

@@ -1,23 +1,23 @@
-#include "screen/line_editor.h"
+#include "editor/line_editor.h"
 
 #include <algorithm>
 #include <cassert>
 
-#include "screen/glyph_code.h"
-#include "screen/keyboard.h"
-#include "screen/shaping.h"
+#include "lettering/glyph_code.h"
+#include "platform/keyboard.h"
+#include "lettering/shaping.h"
 #include "screen/windows.h"
 
-namespace natter::screen {
+namespace natter::editor {
 namespace {
 
 // A letter that joins neither neighbour (hamza) breaks the line as a space
 // does: the letters beside it must lose their joins towards it, which the
 // form a typed letter is given cannot do.
 bool TypesAsBreak(std::uint8_t c) {
-  if (!IsLetter(c)) return true;
-  const PersianLetter* letter = LetterOf(c);
-  return letter != nullptr && letter->joining == Joining::kNone;
+  if (!lettering::IsLetter(c)) return true;
+  const lettering::PersianLetter* letter = lettering::LetterOf(c);
+  return letter != nullptr && letter->joining == lettering::Joining::kNone;
 }
 
 // One call's editing state. `cursor_index_` counts characters of the line
@@ -26,7 +26,7 @@ bool TypesAsBreak(std::uint8_t c) {
 // the cursor on that character.
 class LineEditor {
  public:
-  LineEditor(Platform& p, Text& line, const Text& previous, int field_col, int field_row,
+  LineEditor(platform::Platform& p, Text& line, const Text& previous, int field_col, int field_row,
              int max_len)
       : p_(p),
         line_(line),
@@ -47,7 +47,7 @@ class LineEditor {
 
   std::size_t Length() const { return line_.size(); }
   void MoveCursor() { p_.Con().GotoXY(cursor_x_, cursor_y_); }
-  void DrawLine(const Text& t) { WriteAt(p_, field_col_, field_row_, t); }
+  void DrawLine(const Text& t) { screen::WriteAt(p_.Con(), field_col_, field_row_, t); }
   void DrawBlankField() {
     DrawLine(Text::Repeat(' ', static_cast<std::size_t>(std::max(max_len_, 0))));
   }
@@ -65,7 +65,7 @@ class LineEditor {
   void ClearLine() { ReplaceLine(Text()); }
   void FinishLine();
 
-  Platform& p_;
+  platform::Platform& p_;
   Text& line_;
   const Text previous_;
   const int field_col_;
@@ -77,17 +77,17 @@ class LineEditor {
 };
 
 const LineEditor::Binding LineEditor::kBindings[] = {
-    {kKeyLeft, &LineEditor::CursorLeft},    {kKeyRight, &LineEditor::CursorRight},
-    {kKeyHome, &LineEditor::CursorHome},    {kKeyEnd, &LineEditor::CursorEnd},
-    {kKeyDel, &LineEditor::DeleteAtCursor}, {kKeyBackspace, &LineEditor::DeleteRightOfCursor},
-    {kKeyF8, &LineEditor::RecallPrevious},  {kKeyF9, &LineEditor::PrependPrevious},
-    {kKeyCtrlY, &LineEditor::ClearLine},
+    {platform::kKeyLeft, &LineEditor::CursorLeft},    {platform::kKeyRight, &LineEditor::CursorRight},
+    {platform::kKeyHome, &LineEditor::CursorHome},    {platform::kKeyEnd, &LineEditor::CursorEnd},
+    {platform::kKeyDel, &LineEditor::DeleteAtCursor}, {platform::kKeyBackspace, &LineEditor::DeleteRightOfCursor},
+    {platform::kKeyF8, &LineEditor::RecallPrevious},  {platform::kKeyF9, &LineEditor::PrependPrevious},
+    {platform::kKeyCtrlY, &LineEditor::ClearLine},
 };
 
 std::uint16_t LineEditor::Run(std::uint8_t prompt) {
   const std::uint8_t prompt_cells[2] = {' ', prompt};
-  WriteAt(p_, field_col_ + 2, field_row_, Text::FromBytes(prompt_cells, 2));
-  const RecordedWindow& win = WindowRecord(p_);
+  screen::WriteAt(p_.Con(), field_col_ + 2, field_row_, Text::FromBytes(prompt_cells, 2));
+  const screen::RecordedWindow& win = screen::WindowRecord(p_.Con());
   p_.Con().GotoXY(std::min(field_col_, win.width), std::min(field_row_, win.height));
   cursor_x_ = p_.Con().WhereX();
   cursor_y_ = p_.Con().WhereY();
@@ -98,16 +98,16 @@ std::uint16_t LineEditor::Run(std::uint8_t prompt) {
 
   for (;;) {
     std::uint8_t ch = 0;
-    const std::uint16_t key = ReadKeyCode(p_, &ch);
+    const std::uint16_t key = platform::ReadKeyCode(p_, &ch);
     if (key >= 32 && key <= 255) {
-      InsertTyped(KeyToGlyph[ch]);
+      InsertTyped(lettering::KeyToGlyph[ch]);
       continue;
     }
-    if (key == kKeyEnter) {
+    if (key == platform::kKeyEnter) {
       FinishLine();
-      return kKeyEnter;
+      return platform::kKeyEnter;
     }
-    if (key == kKeyEsc) return kKeyEsc;
+    if (key == platform::kKeyEsc) return platform::kKeyEsc;
     for (const Binding& b : kBindings) {
       if (b.key == key) {
         (this->*b.action)();
@@ -120,9 +120,9 @@ std::uint16_t LineEditor::Run(std::uint8_t prompt) {
 void LineEditor::InsertTyped(std::uint8_t ch) {
   if (Length() >= static_cast<std::size_t>(max_len_)) return;
   if (TypesAsBreak(ch)) {
-    ShapeBreak(line_, cursor_index_);
+    lettering::ShapeBreak(line_, cursor_index_);
   } else {
-    ch = ShapeTyped(ch, line_, cursor_index_);
+    ch = lettering::ShapeTyped(ch, line_, cursor_index_);
   }
   line_.Insert(cursor_index_, ch);
   DrawLine(line_);
@@ -183,17 +183,17 @@ void LineEditor::ReplaceLine(const Text& t) {
 
 void LineEditor::FinishLine() {
   if (Length() >= static_cast<std::size_t>(max_len_)) return;
-  ShapeEnd(line_);
+  lettering::ShapeEnd(line_);
   DrawLine(line_);
 }
 
 }  // namespace
 
-std::uint16_t EditLine(Platform& p, std::uint8_t prompt, Text& line, const Text& previous,
+std::uint16_t EditLine(platform::Platform& p, std::uint8_t prompt, Text& line, const Text& previous,
                        int field_col, int field_row, int max_len) {
   assert(max_len <= kEditLineMax && field_col - max_len >= 1 && field_col + 2 <= 80);
   assert(line.size() <= static_cast<std::size_t>(max_len));
   return LineEditor(p, line, previous, field_col, field_row, max_len).Run(prompt);
 }
 
-}  // namespace natter::screen
+}  // namespace natter::editor

@@ -25,10 +25,10 @@
 
 #include <cstdint>
 
-#include "cmdline/text.h"
-#include "screen/platform.h"
+#include "base/text.h"
+#include "platform/platform.h"
 
-namespace natter::screen {
+namespace natter::editor {
 
 // The longest line the editor holds, whatever `max_len` says.
 inline constexpr int kEditLineMax = 80;
@@ -40,7 +40,7 @@ inline constexpr int kEditLineMax = 80;
 // cursor is left on the editor's cursor cell.
 // REQUIRES: max_len <= 80, field_col - max_len >= 1, field_col + 2 <= 80, and
 // line.size() <= max_len.
-std::uint16_t EditLine(Platform& p, std::uint8_t prompt, Text& line, const Text& previous,
+std::uint16_t EditLine(platform::Platform& p, std::uint8_t prompt, Text& line, const Text& previous,
                        int field_col, int field_row, int max_len);
 
-}  // namespace natter::screen
+}  // namespace natter::editor

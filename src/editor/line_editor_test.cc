@@ -1,20 +1,21 @@
-#include "screen/line_editor.h"
+#include "editor/line_editor.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "screen/glyph_code.h"
-#include "screen/fribidi_reference_testing.h"
-#include "screen/glyph_display.h"
-#include "screen/glyph_input.h"
-#include "screen/keyboard.h"
-#include "screen/memory_platform.h"
-#include "screen/utf8.h"
+#include "lettering/glyph_code.h"
+#include "lettering/fribidi_reference_testing.h"
+#include "lettering/glyph_display.h"
+#include "lettering/glyph_input.h"
+#include "platform/keyboard.h"
+#include "platform/memory_platform.h"
+#include "lettering/utf8.h"
+#include "screen/screen_dump.h"
 #include "screen/windows.h"
 
-namespace natter::screen {
+namespace natter::editor {
 namespace {
 
 constexpr int kFieldCol = 78;
@@ -24,7 +25,7 @@ constexpr int kMaxLen = 75;
 // The conversation's screen: the transcript window (rows 7-25) is current.
 class EditorTest : public ::testing::Test {
  protected:
-  void SetUp() override { ShowHeader(p_, HeaderTexts{}); }
+  void SetUp() override { screen::ShowHeader(p_.Con(), screen::HeaderTexts{}); }
 
   void Keys(std::initializer_list<std::uint16_t> codes) {
     for (std::uint16_t c : codes) p_.PushKeyCode(c);
@@ -40,16 +41,16 @@ class EditorTest : public ::testing::Test {
   }
   int CursorCol() { return p_.Con().WhereX(); }
 
-  MemoryPlatform p_;
+  platform::MemoryPlatform p_;
   Text line_;
   Text previous_;
 };
 
 TEST_F(EditorTest, StartDrawsPromptAndBlankFieldAndPutsCursorAtFieldEnd) {
   // Leftovers on the row outside the field stay; the field is blanked.
-  WriteAt(p_, 80, kFieldRow, Text(std::string(80, 'x')));
-  Keys({kKeyEsc});
-  EXPECT_EQ(Edit(), kKeyEsc);
+  screen::WriteAt(p_.Con(), 80, kFieldRow, Text(std::string(80, 'x')));
+  Keys({platform::kKeyEsc});
+  EXPECT_EQ(Edit(), platform::kKeyEsc);
   EXPECT_EQ(p_.Row(kFieldRow), "xxx" + std::string(75, ' ') + " <");
   EXPECT_EQ(CursorCol(), 78);
   EXPECT_EQ(p_.Con().WhereY(), 19);  // the transcript window's row of screen row 25
@@ -58,8 +59,8 @@ TEST_F(EditorTest, StartDrawsPromptAndBlankFieldAndPutsCursorAtFieldEnd) {
 
 TEST_F(EditorTest, TypedCharactersGrowTheLineLeftwards) {
   p_.PushText("!#$");
-  Keys({kKeyEsc});
-  EXPECT_EQ(Edit(), kKeyEsc);
+  Keys({platform::kKeyEsc});
+  EXPECT_EQ(Edit(), platform::kKeyEsc);
   EXPECT_EQ(line_.str(), "$#!");                      // the first key stands rightmost
   EXPECT_EQ(p_.Row(kFieldRow).substr(75, 3), "$#!");  // columns 76-78
   EXPECT_EQ(CursorCol(), 75);
@@ -67,7 +68,7 @@ TEST_F(EditorTest, TypedCharactersGrowTheLineLeftwards) {
 
 TEST_F(EditorTest, LineGivenOnEntryIsShownWithTheCursorLeftOfIt) {
   line_ = Text("ABCDE");
-  Keys({kKeyEsc});
+  Keys({platform::kKeyEsc});
   Edit();
   EXPECT_EQ(Field(), FieldOf("ABCDE"));
   EXPECT_EQ(CursorCol(), 73);
@@ -85,42 +86,42 @@ TEST_F(EditorTest, EditingKeys) {
     int cursor_col;
   } kCases[] = {
       {"nothing", {}, "ABCDE", 73},
-      {"home", {kKeyHome}, "ABCDE", 78},
-      {"home then end", {kKeyHome, kKeyEnd}, "ABCDE", 73},
-      {"left stops left of the line", {kKeyLeft, kKeyLeft}, "ABCDE", 73},
-      {"right moves onto characters", {kKeyRight, kKeyRight}, "ABCDE", 75},
-      {"right stops at the field end", {kKeyHome, kKeyRight}, "ABCDE", 78},
-      {"home backspace does nothing", {kKeyHome, kKeyBackspace}, "ABCDE", 78},
-      {"end del does nothing", {kKeyEnd, kKeyDel}, "ABCDE", 73},
+      {"home", {platform::kKeyHome}, "ABCDE", 78},
+      {"home then end", {platform::kKeyHome, platform::kKeyEnd}, "ABCDE", 73},
+      {"left stops left of the line", {platform::kKeyLeft, platform::kKeyLeft}, "ABCDE", 73},
+      {"right moves onto characters", {platform::kKeyRight, platform::kKeyRight}, "ABCDE", 75},
+      {"right stops at the field end", {platform::kKeyHome, platform::kKeyRight}, "ABCDE", 78},
+      {"home backspace does nothing", {platform::kKeyHome, platform::kKeyBackspace}, "ABCDE", 78},
+      {"end del does nothing", {platform::kKeyEnd, platform::kKeyDel}, "ABCDE", 73},
       // The cursor on character 3 (C, column 76).
       {"del removes the character under the cursor",
-       {kKeyHome, kKeyLeft, kKeyLeft, kKeyDel},
+       {platform::kKeyHome, platform::kKeyLeft, platform::kKeyLeft, platform::kKeyDel},
        "ABDE",
        76},
       {"backspace removes the character right of the cursor",
-       {kKeyHome, kKeyLeft, kKeyLeft, kKeyBackspace},
+       {platform::kKeyHome, platform::kKeyLeft, platform::kKeyLeft, platform::kKeyBackspace},
        "ABCE",
        77},
-      {"backspace left of the line removes the last typed", {kKeyBackspace}, "BCDE", 74},
-      {"del on the rightmost character", {kKeyHome, kKeyDel}, "ABCD", 78},
-      {"typing inside the line", {kKeyHome, kKeyLeft, kKeyLeft, '!', '#'}, "ABC#!DE", 74},
-      {"ctrl-y empties the line", {kKeyCtrlY}, "", 78},
-      {"f8 recalls", {kKeyF8}, "XY", 76},
-      {"f9 puts the recall left of the line", {kKeyHome, kKeyF9}, "XYABCDE", 71},
-      {"f8 after ctrl-y", {kKeyCtrlY, kKeyF8}, "XY", 76},
+      {"backspace left of the line removes the last typed", {platform::kKeyBackspace}, "BCDE", 74},
+      {"del on the rightmost character", {platform::kKeyHome, platform::kKeyDel}, "ABCD", 78},
+      {"typing inside the line", {platform::kKeyHome, platform::kKeyLeft, platform::kKeyLeft, '!', '#'}, "ABC#!DE", 74},
+      {"ctrl-y empties the line", {platform::kKeyCtrlY}, "", 78},
+      {"f8 recalls", {platform::kKeyF8}, "XY", 76},
+      {"f9 puts the recall left of the line", {platform::kKeyHome, platform::kKeyF9}, "XYABCDE", 71},
+      {"f8 after ctrl-y", {platform::kKeyCtrlY, platform::kKeyF8}, "XY", 76},
       {"ignored keys",
-       {kKeyF1, kKeyUp, kKeyDown, kKeyInsert, kKeyPageUp, kCtrlA, kTab, kCtrlZ},
+       {platform::kKeyF1, platform::kKeyUp, platform::kKeyDown, platform::kKeyInsert, platform::kKeyPageUp, kCtrlA, kTab, kCtrlZ},
        "ABCDE",
        73},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);
-    MemoryPlatform p;
-    ShowHeader(p, HeaderTexts{});
+    platform::MemoryPlatform p;
+    screen::ShowHeader(p.Con(), screen::HeaderTexts{});
     for (std::uint16_t k : c.keys) p.PushKeyCode(k);
-    p.PushKeyCode(kKeyEsc);
+    p.PushKeyCode(platform::kKeyEsc);
     Text line("ABCDE");
-    EXPECT_EQ(EditLine(p, '<', line, Text("XY"), kFieldCol, kFieldRow, kMaxLen), kKeyEsc);
+    EXPECT_EQ(EditLine(p, '<', line, Text("XY"), kFieldCol, kFieldRow, kMaxLen), platform::kKeyEsc);
     EXPECT_EQ(line.str(), c.line);
     EXPECT_EQ(p.Row(kFieldRow).substr(3), FieldOf(c.line));
     EXPECT_EQ(p.Con().WhereX(), c.cursor_col);
@@ -132,11 +133,11 @@ TEST_F(EditorTest, DelKeepsTheScreenCursorAndBackspaceFollowsTheLine) {
   // Del on character k leaves the cursor on character k - 1, in the same
   // cell; Backspace keeps it on character k, which moved one cell right.
   line_ = Text("ABCDE");
-  Keys({kKeyHome, kKeyLeft, kKeyLeft, kKeyDel, '!', kKeyEsc});
+  Keys({platform::kKeyHome, platform::kKeyLeft, platform::kKeyLeft, platform::kKeyDel, '!', platform::kKeyEsc});
   Edit();
   EXPECT_EQ(line_.str(), "AB!DE");  // typed where C was
   line_ = Text("ABCDE");
-  Keys({kKeyHome, kKeyLeft, kKeyLeft, kKeyBackspace, '!', kKeyEsc});
+  Keys({platform::kKeyHome, platform::kKeyLeft, platform::kKeyLeft, platform::kKeyBackspace, '!', platform::kKeyEsc});
   Edit();
   EXPECT_EQ(line_.str(), "ABC!E");
 }
@@ -145,7 +146,7 @@ TEST_F(EditorTest, FullLineDropsKeysAndRecallsThatDoNotFit) {
   line_ = Text(std::string(kMaxLen, 'A'));
   previous_ = Text("XY");
   p_.PushText("!#$");
-  Keys({kKeyF9, kKeyEsc});
+  Keys({platform::kKeyF9, platform::kKeyEsc});
   Edit();
   EXPECT_EQ(line_.str(), std::string(kMaxLen, 'A'));
   EXPECT_EQ(Field(), FieldOf(std::string(kMaxLen, 'A')));
@@ -153,17 +154,17 @@ TEST_F(EditorTest, FullLineDropsKeysAndRecallsThatDoNotFit) {
 
   line_ = Text("ABC");
   previous_ = Text(std::string(kMaxLen + 1, 'X'));
-  Keys({kKeyHome, kKeyF8, kKeyEsc});
+  Keys({platform::kKeyHome, platform::kKeyF8, platform::kKeyEsc});
   Edit();
   EXPECT_EQ(line_.str(), "ABC");
   EXPECT_EQ(Field(), FieldOf("ABC"));
   EXPECT_EQ(CursorCol(), 78);  // a dropped recall does not move the cursor
 
   previous_ = Text(std::string(kMaxLen - 3, 'X'));
-  Keys({kKeyF9, kKeyEsc});
+  Keys({platform::kKeyF9, platform::kKeyEsc});
   Edit();
   EXPECT_EQ(line_.str(), std::string(kMaxLen - 3, 'X') + "ABC");  // exactly full fits
-  Keys({kKeyF9, kKeyEsc});
+  Keys({platform::kKeyF9, platform::kKeyEsc});
   Edit();
   EXPECT_EQ(line_.size(), static_cast<std::size_t>(kMaxLen));  // one more does not
 }
@@ -174,8 +175,8 @@ TEST_F(EditorTest, LongPasteIsCutAtTheLimit) {
   std::string paste;
   for (int i = 0; i < 300; ++i) paste += "!#$%&"[i % 5];
   p_.PushText(paste);
-  Keys({kKeyHome, kKeyBackspace, kKeyEnter});
-  EXPECT_EQ(Edit(), kKeyEnter);
+  Keys({platform::kKeyHome, platform::kKeyBackspace, platform::kKeyEnter});
+  EXPECT_EQ(Edit(), platform::kKeyEnter);
   std::string want;
   for (int i = 0; i < kMaxLen; ++i) want.insert(want.begin(), "!#$%&"[i % 5]);
   EXPECT_EQ(line_.str(), want);  // Home Backspace on the rightmost does nothing
@@ -187,8 +188,8 @@ TEST_F(EditorTest, LongPasteIsCutAtTheLimit) {
 TEST_F(EditorTest, AnyByteAsAKeyKeepsTheFieldWhole) {
   for (int b = 1; b < 256; ++b)
     p_.PushKeyCode(static_cast<std::uint16_t>(b == 13 || b == 27 ? 32 : b));
-  Keys({kKeyEsc});
-  EXPECT_EQ(Edit(), kKeyEsc);
+  Keys({platform::kKeyEsc});
+  EXPECT_EQ(Edit(), platform::kKeyEsc);
   EXPECT_EQ(line_.size(), static_cast<std::size_t>(kMaxLen));
   EXPECT_EQ(p_.Row(kFieldRow).substr(78), " <");
   EXPECT_EQ(p_.Row(kFieldRow).substr(0, 3), "   ");
@@ -210,8 +211,8 @@ TEST_F(EditorTest, EnterFormsTheLeftmostCharacterUnlessTheLineIsFull) {
     SCOPED_TRACE(c.line);
     line_.clear();
     previous_ = Text(c.previous);
-    Keys({kKeyF8, kKeyEnter});
-    EXPECT_EQ(Edit(c.max_len), kKeyEnter);
+    Keys({platform::kKeyF8, platform::kKeyEnter});
+    EXPECT_EQ(Edit(c.max_len), platform::kKeyEnter);
     EXPECT_EQ(line_.str(), c.line);
     EXPECT_EQ(p_.TrimmedRow(kFieldRow).substr(78 - line_.size()), std::string(c.line) + " <");
   }
@@ -219,12 +220,12 @@ TEST_F(EditorTest, EnterFormsTheLeftmostCharacterUnlessTheLineIsFull) {
 
 TEST_F(EditorTest, EscKeepsTheTypedTextUnfinished) {
   p_.PushText("f");  // beh
-  Keys({kKeyEsc});
-  EXPECT_EQ(Edit(), kKeyEsc);
+  Keys({platform::kKeyEsc});
+  EXPECT_EQ(Edit(), platform::kKeyEsc);
   ASSERT_EQ(line_.size(), 1u);
   // The typed letter keeps its form that joins towards its left.
-  EXPECT_EQ(JoinClass[line_[0]], 2);
-  EXPECT_EQ(LetterOf(line_[0])->base, U'\u0628');
+  EXPECT_EQ(lettering::JoinClass[line_[0]], 2);
+  EXPECT_EQ(lettering::LetterOf(line_[0])->base, U'\u0628');
 }
 
 // Long random runs of keys (typing, editing, recall, keys the editor ignores,
@@ -238,16 +239,16 @@ TEST(EditorRandomTest, AnyKeysKeepTheFieldWhole) {
     seed = seed * 1664525u + 1013904223u;
     return (seed >> 8) % n;
   };
-  const std::uint16_t kEditKeys[] = {kKeyLeft,      kKeyRight,  kKeyHome, kKeyEnd,   kKeyDel,
-                                     kKeyBackspace, kKeyF8,     kKeyF9,   kKeyCtrlY, kKeyF1,
-                                     kKeyUp,        kKeyInsert, 9,        1};
+  const std::uint16_t kEditKeys[] = {platform::kKeyLeft,      platform::kKeyRight,  platform::kKeyHome, platform::kKeyEnd,   platform::kKeyDel,
+                                     platform::kKeyBackspace, platform::kKeyF8,     platform::kKeyF9,   platform::kKeyCtrlY, platform::kKeyF1,
+                                     platform::kKeyUp,        platform::kKeyInsert, 9,        1};
   for (int run = 0; run < 300; ++run) {
     SCOPED_TRACE(run);
-    MemoryPlatform p;
-    ShowHeader(p, HeaderTexts{});
+    platform::MemoryPlatform p;
+    screen::ShowHeader(p.Con(), screen::HeaderTexts{});
     const int max_len = 1 + static_cast<int>(next(75));
     const int first = kFieldCol - max_len + 1;
-    WriteAt(p, first - 1, kFieldRow, Text(std::string(static_cast<std::size_t>(first - 1), '#')));
+    screen::WriteAt(p.Con(), first - 1, kFieldRow, Text(std::string(static_cast<std::size_t>(first - 1), '#')));
     Text previous = Text(std::string(next(90), 'P'));
     Text line;
     for (int edit = 0; edit < 4; ++edit) {
@@ -265,7 +266,7 @@ TEST(EditorRandomTest, AnyKeysKeepTheFieldWhole) {
             break;
         }
       }
-      p.PushKeyCode(next(2) != 0 ? kKeyEnter : kKeyEsc);
+      p.PushKeyCode(next(2) != 0 ? platform::kKeyEnter : platform::kKeyEsc);
       EditLine(p, '<', line, previous, kFieldCol, kFieldRow, max_len);
       ASSERT_LE(line.size(), static_cast<std::size_t>(max_len));
       const std::string row = p.Row(kFieldRow);
@@ -292,10 +293,10 @@ TEST(EditorRandomTest, AnyKeysKeepTheFieldWhole) {
 
 
 // What the cells of row 25 from `first` to column 78 show.
-std::u32string ShownField(const MemoryPlatform& p, int first) {
+std::u32string ShownField(const platform::MemoryPlatform& p, int first) {
   std::u32string out;
   for (int col = first; col <= kFieldCol; ++col)
-    out.push_back(ShownChar(p.Video(), col, kFieldRow));
+    out.push_back(screen::ShownChar(p.Video(), col, kFieldRow));
   return out;
 }
 
@@ -341,20 +342,20 @@ const struct {
     {"شیء و جزء", "adM , [cM"},
 };
 
-std::string ToText(const std::u32string& s) { return ToUtf8(s); }
+std::string ToText(const std::u32string& s) { return lettering::ToUtf8(s); }
 
 TEST_F(EditorTest, WordsTypedByLatinKeysJoinAsStandardShapingDoes) {
   p_.Video().SetFontLoaded(true);
   for (const auto& w : kWords) {
     SCOPED_TRACE(w.word);
-    const std::u32string want = FribidiShown(DecodeForTest(w.word));
+    const std::u32string want = lettering::FribidiShown(lettering::DecodeForTest(w.word));
     line_.clear();
     p_.PushText(w.keys);
-    Keys({kKeyEnter});
-    EXPECT_EQ(Edit(), kKeyEnter);
+    Keys({platform::kKeyEnter});
+    EXPECT_EQ(Edit(), platform::kKeyEnter);
     ASSERT_EQ(line_.size(), want.size());
     EXPECT_EQ(ToText(ShownField(p_, kFieldCol - static_cast<int>(want.size()) + 1)), ToText(want));
-    EXPECT_EQ(ShownChar(p_.Video(), kFieldCol - static_cast<int>(want.size()), kFieldRow), U' ');
+    EXPECT_EQ(screen::ShownChar(p_.Video(), kFieldCol - static_cast<int>(want.size()), kFieldRow), U' ');
   }
 }
 
@@ -364,21 +365,21 @@ TEST_F(EditorTest, WordsTypedInUnicodeJoinAsStandardShapingDoes) {
   p_.Video().SetFontLoaded(true);
   for (const auto& w : kWords) {
     SCOPED_TRACE(w.word);
-    const std::u32string logical = DecodeForTest(w.word);
-    const std::u32string want = FribidiShown(logical);
+    const std::u32string logical = lettering::DecodeForTest(w.word);
+    const std::u32string want = lettering::FribidiShown(logical);
     line_.clear();
     for (char32_t cp : logical) {
-      const std::uint8_t g = cp == U' ' ? ' ' : GlyphForUnicode(cp);
+      const std::uint8_t g = cp == U' ' ? ' ' : lettering::GlyphForUnicode(cp);
       ASSERT_NE(g, 0) << static_cast<int>(cp);
-      p_.PushKey(KeyStroke{g, 0});
+      p_.PushKey(platform::KeyStroke{g, 0});
     }
     // A space after the words settles the last as well as Enter does.
-    Keys({' ', kKeyEnd, kKeyBackspace, kKeyEnter});
-    EXPECT_EQ(Edit(), kKeyEnter);
+    Keys({' ', platform::kKeyEnd, platform::kKeyBackspace, platform::kKeyEnter});
+    EXPECT_EQ(Edit(), platform::kKeyEnter);
     ASSERT_EQ(line_.size(), want.size());
     EXPECT_EQ(ToText(ShownField(p_, kFieldCol - static_cast<int>(want.size()) + 1)), ToText(want));
   }
 }
 
 }  // namespace
-}  // namespace natter::screen
+}  // namespace natter::editor

@@ -12,7 +12,7 @@
 #include <array>
 #include <cstdint>
 
-namespace natter::screen {
+namespace natter::lettering {
 
 inline constexpr std::array<char32_t, 256> kCp437{{
     0x0020, 0x263A, 0x263B, 0x2665, 0x2666, 0x2663, 0x2660, 0x2022,  // 00h
@@ -51,4 +51,4 @@ inline constexpr std::array<char32_t, 256> kCp437{{
 
 constexpr char32_t Cp437ToUnicode(std::uint8_t c) { return kCp437[c]; }
 
-}  // namespace natter::screen
+}  // namespace natter::lettering

@@ -1,8 +1,6 @@
-#include "screen/font.h"
+#include "lettering/font.h"
 
-namespace natter::screen {
-
-void LoadFont(Platform& p) { p.Video().SetFontLoaded(true); }
+namespace natter::lettering {
 
 const GlyphBitmap* LoadedGlyph(std::uint8_t c) {
   for (const FontLoad& load : kFontLoads) {
@@ -12,4 +10,4 @@ const GlyphBitmap* LoadedGlyph(std::uint8_t c) {
   return nullptr;
 }
 
-}  // namespace natter::screen
+}  // namespace natter::lettering

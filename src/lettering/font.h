@@ -17,9 +17,8 @@
 #include <array>
 #include <cstdint>
 
-#include "screen/platform.h"
 
-namespace natter::screen {
+namespace natter::lettering {
 
 inline constexpr int kGlyphWidth = 8;
 inline constexpr int kGlyphHeight = 14;
@@ -43,12 +42,8 @@ inline constexpr std::array<FontLoad, 3> kFontLoads{{
     {0xE0, 96, 32},  // E0h-FFh
 }};
 
-// Loads the program's glyphs into the platform's character generator. Loading
-// again gives the same result; nothing ever unloads them.
-void LoadFont(Platform& p);
-
 // The bitmap code `c` shows once the font is loaded, or nullptr for a code
 // that keeps the adapter's own shape.
 const GlyphBitmap* LoadedGlyph(std::uint8_t c);
 
-}  // namespace natter::screen
+}  // namespace natter::lettering

@@ -53,9 +53,9 @@
 //
 // Entry n is the glyph of code 80h + n: 14 rows from the top, bit 7 the
 // leftmost pixel; the comment names the character it is drawn from.
-#include "screen/font.h"
+#include "lettering/font.h"
 
-namespace natter::screen {
+namespace natter::lettering {
 
 const std::array<GlyphBitmap, 128> FontGlyphs = {{
     {{0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x18, 0x18, 0x00, 0x00, 0x00, 0x00, 0x00}},  // 80h U+06F0
@@ -188,4 +188,4 @@ const std::array<GlyphBitmap, 128> FontGlyphs = {{
     {{0x00, 0x00, 0x00, 0x3E, 0x60, 0x20, 0x10, 0x18, 0x08, 0x00, 0x08, 0x00, 0x00, 0x00}},  // FFh U+061F
 }};
 
-}  // namespace natter::screen
+}  // namespace natter::lettering

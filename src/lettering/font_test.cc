@@ -1,14 +1,13 @@
-#include "screen/font.h"
+#include "lettering/font.h"
 
 #include <gtest/gtest.h>
 
 #include <set>
 
-#include "screen/glyph_code.h"
-#include "screen/glyph_display.h"
-#include "screen/memory_platform.h"
+#include "lettering/glyph_code.h"
+#include "lettering/glyph_display.h"
 
-namespace natter::screen {
+namespace natter::lettering {
 namespace {
 
 bool Pixel(const GlyphBitmap& g, int row, int col) { return (g[row] & (0x80 >> col)) != 0; }
@@ -17,19 +16,6 @@ bool Blank(const GlyphBitmap& g) {
   for (std::uint8_t b : g)
     if (b != 0) return false;
   return true;
-}
-
-TEST(FontTest, LoadFontSwitchesTheCharacterGeneratorOnceAndForAll) {
-  MemoryPlatform p;
-  EXPECT_EQ(ShownChar(p.Video(), 1, 1), U' ');
-  p.Video().SetChar(0, '5');
-  EXPECT_EQ(ShownChar(p.Video(), 1, 1), U'5');
-  LoadFont(p);
-  EXPECT_TRUE(p.Video().FontLoaded());
-  EXPECT_EQ(ShownChar(p.Video(), 1, 1), U'۵');
-  LoadFont(p);
-  EXPECT_TRUE(p.Video().FontLoaded());
-  EXPECT_EQ(ShownChar(p.Video(), 1, 1), U'۵');
 }
 
 TEST(FontTest, LoadsGiveTheDigitsTwiceAndLeaveFramesAndAsciiAlone) {
@@ -86,4 +72,4 @@ TEST(FontTest, JoiningStrokesReachTheCellEdgesOnTheBaseline) {
 }
 
 }  // namespace
-}  // namespace natter::screen
+}  // namespace natter::lettering

@@ -16,9 +16,9 @@
 #include <string_view>
 #include <vector>
 
-#include "screen/utf8.h"
+#include "lettering/utf8.h"
 
-namespace natter::screen {
+namespace natter::lettering {
 
 // The characters of a UTF-8 text; malformed input is a test failure.
 inline std::u32string DecodeForTest(std::string_view s) {
@@ -69,4 +69,4 @@ inline std::string FribidiShownUtf8(std::string_view utf8) {
   return ToUtf8(FribidiShown(DecodeForTest(utf8)));
 }
 
-}  // namespace natter::screen
+}  // namespace natter::lettering

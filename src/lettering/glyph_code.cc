@@ -3,9 +3,9 @@
 // Every table in glyph_code.h is derived from kGlyphCode; these checks make
 // sure that what was written there still has the shape the lettering, the
 // line editor, the word splitter and the normalisation rely on.
-#include "screen/glyph_code.h"
+#include "lettering/glyph_code.h"
 
-namespace natter::screen {
+namespace natter::lettering {
 namespace {
 
 constexpr bool InLetterRange(int c) { return (c >= 0x8D && c <= 0xAF) || (c >= 0xE0 && c <= 0xFE); }
@@ -180,4 +180,4 @@ constexpr bool LettersHaveCodes() {
 static_assert(LettersHaveCodes(), "every Persian letter has its normal form");
 
 }  // namespace
-}  // namespace natter::screen
+}  // namespace natter::lettering

@@ -29,9 +29,9 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "screen/cp437.h"
+#include "lettering/cp437.h"
 
-namespace natter::screen {
+namespace natter::lettering {
 
 enum class GlyphKind : std::uint8_t { kAscii, kDigit, kLetter, kSign, kFrame };
 
@@ -328,4 +328,4 @@ constexpr std::uint8_t CodeOfLetter(char32_t base) {
   return 0;
 }
 
-}  // namespace natter::screen
+}  // namespace natter::lettering

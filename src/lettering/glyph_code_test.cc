@@ -1,11 +1,11 @@
-#include "screen/glyph_code.h"
+#include "lettering/glyph_code.h"
 
 #include <fribidi.h>
 #include <gtest/gtest.h>
 
 #include <set>
 
-namespace natter::screen {
+namespace natter::lettering {
 namespace {
 
 // The keys of the standard Persian layout by position.
@@ -126,4 +126,4 @@ TEST(PersianLettersTest, ExtraFormsWentWhereTheFormsDiffer) {
 }
 
 }  // namespace
-}  // namespace natter::screen
+}  // namespace natter::lettering

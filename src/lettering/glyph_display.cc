@@ -1,9 +1,9 @@
-#include "screen/glyph_display.h"
+#include "lettering/glyph_display.h"
 
-#include "screen/glyph_code.h"
-#include "screen/utf8.h"
+#include "lettering/glyph_code.h"
+#include "lettering/utf8.h"
 
-namespace natter::screen {
+namespace natter::lettering {
 
 char32_t ShownGlyph(std::uint8_t c, bool has_right, std::uint8_t right, bool font_loaded) {
   if (!font_loaded) return Cp437ToUnicode(c);
@@ -16,13 +16,6 @@ char32_t ShownGlyph(std::uint8_t c, bool has_right, std::uint8_t right, bool fon
   return letter->forms[state - 1];
 }
 
-char32_t ShownChar(const VideoMem& v, int col, int row) {
-  std::uint8_t c = v.Char(VideoMem::CellNumber(col, row));
-  bool has_right = col < kColumns;
-  std::uint8_t right = has_right ? v.Char(VideoMem::CellNumber(col + 1, row)) : 0;
-  return ShownGlyph(c, has_right, right, v.FontLoaded());
-}
-
 std::string ShownText(const Text& glyph_text, bool font_loaded) {
   std::string out;
   for (std::size_t i = 0; i < glyph_text.size(); ++i) {
@@ -33,4 +26,4 @@ std::string ShownText(const Text& glyph_text, bool font_loaded) {
   return out;
 }
 
-}  // namespace natter::screen
+}  // namespace natter::lettering

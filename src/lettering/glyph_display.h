@@ -17,20 +17,16 @@
 #include <cstdint>
 #include <string>
 
-#include "cmdline/text.h"
-#include "screen/video_mem.h"
+#include "base/text.h"
 
-namespace natter::screen {
+namespace natter::lettering {
 
 // What the terminal shows for code `c` whose right-hand neighbour on the
 // screen row is `right` (pass has_right = false at the row's end).
 char32_t ShownGlyph(std::uint8_t c, bool has_right, std::uint8_t right, bool font_loaded);
 
-// What the terminal shows at cell (col, row), both 1-based, of `v`.
-char32_t ShownChar(const VideoMem& v, int col, int row);
-
 // UTF-8 of what a terminal shows for `glyph_text` as one row of cells, from
 // left to right.
 std::string ShownText(const Text& glyph_text, bool font_loaded);
 
-}  // namespace natter::screen
+}  // namespace natter::lettering

@@ -1,11 +1,11 @@
-#include "screen/glyph_display.h"
+#include "lettering/glyph_display.h"
 
 #include <gtest/gtest.h>
 
-#include "screen/cp437.h"
-#include "screen/glyph_code.h"
+#include "lettering/cp437.h"
+#include "lettering/glyph_code.h"
 
-namespace natter::screen {
+namespace natter::lettering {
 namespace {
 
 Text Bytes(std::initializer_list<std::uint8_t> b) { return Text::FromBytes(b.begin(), b.size()); }
@@ -62,23 +62,6 @@ TEST(ShownGlyphTest, LetterFormFromClassAndRightNeighbour) {
     EXPECT_EQ(ShownGlyph(c.c, c.has_right, c.right, true), c.want) << std::hex << int(c.c);
 }
 
-TEST(ShownCharTest, ReadsTheCellAndItsRightNeighbour) {
-  VideoMem v;
-  v.Fill({1, 1, kColumns, kRows}, 0x07);
-  // "با" at columns 79-80 of row 2 (alef right, beh left); a beh at column 80
-  // of row 3 has no right neighbour, the next row's column 1 does not count.
-  v.SetChar(VideoMem::CellNumber(79, 2), 0x90);
-  v.SetChar(VideoMem::CellNumber(80, 2), 0x8E);
-  v.SetChar(VideoMem::CellNumber(80, 3), 0x8F);
-  v.SetChar(VideoMem::CellNumber(1, 4), 0x90);
-  EXPECT_EQ(ShownChar(v, 79, 2), U'\u00C9');  // É: code page 437 before the font
-  v.SetFontLoaded(true);
-  EXPECT_EQ(ShownChar(v, 79, 2), U'ﺑ');
-  EXPECT_EQ(ShownChar(v, 80, 2), U'ﺍ');
-  EXPECT_EQ(ShownChar(v, 80, 3), U'ﺏ');
-  EXPECT_EQ(ShownChar(v, 1, 1), U' ');
-}
-
 TEST(ShownTextTest, OneRowInScreenOrder) {
   // "سلام" as stored: meem, alef, lam (joining), seen (joining).
   Text salam = Bytes({0xF2, 0x8E, 0xF1, 0xA5});
@@ -89,4 +72,4 @@ TEST(ShownTextTest, OneRowInScreenOrder) {
 }
 
 }  // namespace
-}  // namespace natter::screen
+}  // namespace natter::lettering

@@ -1,8 +1,8 @@
-#include "screen/glyph_input.h"
+#include "lettering/glyph_input.h"
 
-#include "screen/glyph_code.h"
+#include "lettering/glyph_code.h"
 
-namespace natter::screen {
+namespace natter::lettering {
 namespace {
 
 // Letters of other Arabic-script layouts that Persian writes with its own.
@@ -30,4 +30,4 @@ std::uint8_t GlyphForUnicode(char32_t cp) {
   return 0;
 }
 
-}  // namespace natter::screen
+}  // namespace natter::lettering

@@ -11,10 +11,10 @@
 
 #include <cstdint>
 
-namespace natter::screen {
+namespace natter::lettering {
 
 // The glyph code typed by `cp`; 0 when it has none (ASCII, ZWNJ, vowel
 // marks, any other script), so that the caller drops the character.
 std::uint8_t GlyphForUnicode(char32_t cp);
 
-}  // namespace natter::screen
+}  // namespace natter::lettering

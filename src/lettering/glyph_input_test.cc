@@ -1,10 +1,10 @@
-#include "screen/glyph_input.h"
+#include "lettering/glyph_input.h"
 
 #include <gtest/gtest.h>
 
-#include "screen/glyph_code.h"
+#include "lettering/glyph_code.h"
 
-namespace natter::screen {
+namespace natter::lettering {
 namespace {
 
 TEST(GlyphForUnicodeTest, PersianKeyboardCharacters) {
@@ -40,4 +40,4 @@ TEST(GlyphForUnicodeTest, EveryLetterTypesItsNormalForm) {
 }
 
 }  // namespace
-}  // namespace natter::screen
+}  // namespace natter::lettering

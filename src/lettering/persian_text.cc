@@ -1,4 +1,4 @@
-#include "screen/persian_text.h"
+#include "lettering/persian_text.h"
 
 #include <fribidi.h>
 
@@ -6,10 +6,10 @@
 #include <bit>
 #include <numeric>
 
-#include "screen/glyph_code.h"
-#include "screen/utf8.h"
+#include "lettering/glyph_code.h"
+#include "lettering/utf8.h"
 
-namespace natter::screen {
+namespace natter::lettering {
 namespace {
 
 constexpr char32_t kZwnj = 0x200C;
@@ -318,4 +318,4 @@ std::u32string GlyphToLogical32(std::string_view glyphs) {
 
 std::string GlyphToLogical(std::string_view glyphs) { return ToUtf8(GlyphToLogical32(glyphs)); }
 
-}  // namespace natter::screen
+}  // namespace natter::lettering

@@ -38,7 +38,7 @@
 #include <string_view>
 #include <vector>
 
-namespace natter::screen {
+namespace natter::lettering {
 
 // A character of the source that has no glyph code.
 struct UnknownChar {
@@ -71,4 +71,4 @@ std::u32string GlyphToLogical32(std::string_view glyphs);
 // The same as UTF-8.
 std::string GlyphToLogical(std::string_view glyphs);
 
-}  // namespace natter::screen
+}  // namespace natter::lettering

@@ -1,16 +1,15 @@
-#include "screen/persian_text.h"
+#include "lettering/persian_text.h"
 
 #include <gtest/gtest.h>
 
 #include <random>
 
-#include "screen/glyph_code.h"
-#include "screen/fribidi_reference_testing.h"
-#include "screen/glyph_display.h"
-#include "screen/utf8.h"
-#include "screen/video_mem.h"
+#include "lettering/glyph_code.h"
+#include "lettering/fribidi_reference_testing.h"
+#include "lettering/glyph_display.h"
+#include "lettering/utf8.h"
 
-namespace natter::screen {
+namespace natter::lettering {
 namespace {
 
 // Real sentences: Persian with numbers in both digit sets, ZWNJ inside
@@ -66,24 +65,12 @@ TEST(PersianTextTest, ScreenCellsMatchFribidiShaping) {
     GlyphLine g = LogicalToGlyph(std::string_view(s));
     std::u32string want = FribidiShown(DecodeForTest(s));
     ASSERT_EQ(want.size(), g.glyphs.size()) << s;
-    VideoMem v;
-    v.Fill({1, 1, kColumns, kRows}, 0x07);
-    const int row = 4, end_col = 78;
-    const int start = end_col - static_cast<int>(g.glyphs.size()) + 1;
+    const Text framed(std::string("\xBA") + g.glyphs + "\xBA");  // a frame on each side
+    EXPECT_EQ(ShownText(framed, true), ToUtf8(U"\u2551" + want + U"\u2551")) << s;
+    std::u32string before;
     for (std::size_t i = 0; i < g.glyphs.size(); ++i)
-      v.SetChar(VideoMem::CellNumber(start + static_cast<int>(i), row),
-                static_cast<std::uint8_t>(g.glyphs[i]));
-    v.SetChar(VideoMem::CellNumber(start - 1, row), 0xBA);  // a frame on each side
-    v.SetChar(VideoMem::CellNumber(end_col + 1, row), 0xBA);
-    v.SetFontLoaded(true);
-    for (std::size_t i = 0; i < g.glyphs.size(); ++i)
-      EXPECT_EQ(ShownChar(v, start + static_cast<int>(i), row), want[i]) << s << " cell " << i;
-    EXPECT_EQ(ShownChar(v, start - 1, row), U'║');
-    EXPECT_EQ(ShownChar(v, end_col + 1, row), U'║');
-    v.SetFontLoaded(false);
-    for (std::size_t i = 0; i < g.glyphs.size(); ++i)
-      EXPECT_EQ(ShownChar(v, start + static_cast<int>(i), row),
-                Cp437ToUnicode(static_cast<std::uint8_t>(g.glyphs[i])));
+      before += Cp437ToUnicode(static_cast<std::uint8_t>(g.glyphs[i]));
+    EXPECT_EQ(ShownText(Text(g.glyphs), false), ToUtf8(before)) << s;
   }
 }
 
@@ -198,4 +185,4 @@ TEST(PersianTextTest, GlyphToLogicalOfTypedText) {
 }
 
 }  // namespace
-}  // namespace natter::screen
+}  // namespace natter::lettering

@@ -1,10 +1,10 @@
-#include "screen/shaping.h"
+#include "lettering/shaping.h"
 
 #include <cassert>
 
-#include "screen/glyph_code.h"
+#include "lettering/glyph_code.h"
 
-namespace natter::screen {
+namespace natter::lettering {
 
 std::uint8_t ShapeTyped(std::uint8_t c, const Text& line, std::size_t k) {
   assert(k <= line.size());
@@ -39,4 +39,4 @@ void ShapeEnd(Text& line) {
   }
 }
 
-}  // namespace natter::screen
+}  // namespace natter::lettering

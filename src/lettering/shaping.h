@@ -12,9 +12,9 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "cmdline/text.h"
+#include "base/text.h"
 
-namespace natter::screen {
+namespace natter::lettering {
 
 // The code to insert for letter `c` about to go to index k of `line` (the
 // old line[k], if any, becomes its right neighbour): row 2 of c when that
@@ -34,4 +34,4 @@ void ShapeBreak(Text& line, std::size_t k);
 // stays empty.
 void ShapeEnd(Text& line);
 
-}  // namespace natter::screen
+}  // namespace natter::lettering

@@ -1,10 +1,10 @@
-#include "screen/shaping.h"
+#include "lettering/shaping.h"
 
 #include <gtest/gtest.h>
 
-#include "screen/glyph_code.h"
+#include "lettering/glyph_code.h"
 
-namespace natter::screen {
+namespace natter::lettering {
 namespace {
 
 constexpr std::uint8_t kBehNormal = 0x8F, kBehJoining = 0x90;  // class 4, class 2
@@ -126,4 +126,4 @@ TEST(ShapingTest, TypingTwoLettersAndASpace) {
 }
 
 }  // namespace
-}  // namespace natter::screen
+}  // namespace natter::lettering

@@ -1,6 +1,6 @@
-#include "screen/utf8.h"
+#include "lettering/utf8.h"
 
-namespace natter::screen {
+namespace natter::lettering {
 
 void AppendUtf8(char32_t cp, std::string* out) {
   if ((cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF) cp = 0xFFFD;
@@ -57,4 +57,4 @@ std::size_t DecodeUtf8(std::string_view in, char32_t* cp) {
   return n;
 }
 
-}  // namespace natter::screen
+}  // namespace natter::lettering

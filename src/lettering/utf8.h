@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace natter::screen {
+namespace natter::lettering {
 
 // Appends the UTF-8 encoding of `cp` to `out`. A value that is not a Unicode
 // scalar value (a surrogate, or above U+10FFFF) is written as U+FFFD.
@@ -20,4 +20,4 @@ std::string ToUtf8(std::u32string_view text);
 // incomplete one at its end).
 std::size_t DecodeUtf8(std::string_view in, char32_t* cp);
 
-}  // namespace natter::screen
+}  // namespace natter::lettering

@@ -1,31 +1,31 @@
-#include "app/fatal.h"
+#include "platform/fatal.h"
 
 #include "screen/windows.h"
 
-namespace natter::app {
+namespace natter::platform {
 
-void StringOperationError(screen::Platform& p, const Text& message) {
+void StringOperationError(platform::Platform& p, const Text& message) {
   p.Con().Write(Text("String operation error: ") + message);
   p.Con().WriteLn();
   p.Exit(kExitMemory);
 }
 
-void FatalExit(screen::Platform& p, const Text& message) {
+void FatalExit(platform::Platform& p, const Text& message) {
   p.Con().WriteLn();
   p.Con().WriteLn(message);
   p.Exit(kExitUsage);
 }
 
-void TalkError(screen::Platform& p, const Text& message) {
+void TalkError(platform::Platform& p, const Text& message) {
   p.Con().WriteLn();
   p.Con().WriteLn(Text(" TalkError: ") + message);
   p.Exit(kExitKnowledge);
 }
 
-void FatalTranscriptExit(screen::Platform& p, const Text& message) {
-  screen::TranscriptLine(p, Text());
-  screen::TranscriptLine(p, message);
+void FatalTranscriptExit(platform::Platform& p, const Text& message) {
+  screen::TranscriptLine(p.Con(), Text());
+  screen::TranscriptLine(p.Con(), message);
   p.Exit(kExitLog);
 }
 
-}  // namespace natter::app
+}  // namespace natter::platform

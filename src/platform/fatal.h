@@ -7,10 +7,10 @@
 // restores the terminal and leaves that screen readable. None returns.
 #pragma once
 
-#include "cmdline/text.h"
-#include "screen/platform.h"
+#include "base/text.h"
+#include "platform/platform.h"
 
-namespace natter::app {
+namespace natter::platform {
 
 enum ExitCode : int {
   kExitOk = 0,
@@ -21,13 +21,13 @@ enum ExitCode : int {
 };
 
 // "String operation error: " + message, then a line end. Exit code 1.
-[[noreturn]] void StringOperationError(screen::Platform& p, const Text& message);
+[[noreturn]] void StringOperationError(platform::Platform& p, const Text& message);
 // A line end, the message, a line end. Exit code 2.
-[[noreturn]] void FatalExit(screen::Platform& p, const Text& message);
+[[noreturn]] void FatalExit(platform::Platform& p, const Text& message);
 // A line end, " TalkError: " + message, a line end. Exit code 3.
-[[noreturn]] void TalkError(screen::Platform& p, const Text& message);
+[[noreturn]] void TalkError(platform::Platform& p, const Text& message);
 // An empty transcript line, then the message as a transcript line. Exit
 // code 4. REQUIRES: the transcript window is current.
-[[noreturn]] void FatalTranscriptExit(screen::Platform& p, const Text& message);
+[[noreturn]] void FatalTranscriptExit(platform::Platform& p, const Text& message);
 
-}  // namespace natter::app
+}  // namespace natter::platform

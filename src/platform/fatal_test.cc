@@ -1,11 +1,11 @@
-#include "app/fatal.h"
+#include "platform/fatal.h"
 
 #include <gtest/gtest.h>
 
-#include "screen/memory_platform.h"
+#include "platform/memory_platform.h"
 #include "screen/windows.h"
 
-namespace natter::app {
+namespace natter::platform {
 namespace {
 
 // Runs a fatal routine, returning the exit code it asked for.
@@ -13,7 +13,7 @@ template <typename F>
 int ExitCodeOf(F&& f) {
   try {
     f();
-  } catch (const screen::ExitRequest& e) {
+  } catch (const platform::ExitRequest& e) {
     return e.code;
   }
   ADD_FAILURE() << "the routine returned";
@@ -22,7 +22,7 @@ int ExitCodeOf(F&& f) {
 
 TEST(FatalTest, ConsoleRoutinesWriteTheirLinesAndExitCodes) {
   struct {
-    void (*routine)(screen::Platform&, const Text&);
+    void (*routine)(platform::Platform&, const Text&);
     int code;
     std::vector<std::string> rows;  // screen rows 1.. after "x" was written at (1,1)
   } cases[] = {
@@ -31,7 +31,7 @@ TEST(FatalTest, ConsoleRoutinesWriteTheirLinesAndExitCodes) {
       {&TalkError, 3, {"x", " TalkError: NewTopic: not enough memory"}},
   };
   for (const auto& c : cases) {
-    screen::MemoryPlatform p;
+    platform::MemoryPlatform p;
     p.Con().Write("x");
     EXPECT_EQ(ExitCodeOf([&] { c.routine(p, Text("NewTopic: not enough memory")); }), c.code);
     for (std::size_t i = 0; i < c.rows.size(); ++i) {
@@ -44,8 +44,8 @@ TEST(FatalTest, ConsoleRoutinesWriteTheirLinesAndExitCodes) {
 }
 
 TEST(FatalTest, TranscriptExitShowsAnEmptyLineThenTheMessage) {
-  screen::MemoryPlatform p;
-  screen::ShowHeader(p, screen::HeaderTexts{});
+  platform::MemoryPlatform p;
+  screen::ShowHeader(p.Con(), screen::HeaderTexts{});
   const Text message("StartTalk: can' open file for output /no/such/dir/log");
   EXPECT_EQ(ExitCodeOf([&] { FatalTranscriptExit(p, message); }), 4);
   EXPECT_EQ(p.TrimmedRow(24), std::string(80 - message.size(), ' ') + message.str());
@@ -54,11 +54,11 @@ TEST(FatalTest, TranscriptExitShowsAnEmptyLineThenTheMessage) {
 }
 
 TEST(FatalTest, MessagesAreCutAt255) {
-  screen::MemoryPlatform p;
+  platform::MemoryPlatform p;
   EXPECT_EQ(ExitCodeOf([&] { FatalExit(p, Text(std::string(300, 'm'))); }), 2);
   // Row 2 onwards holds 255 characters: three full rows and 15 more.
   EXPECT_EQ(p.TrimmedRow(5), std::string(15, 'm'));
 }
 
 }  // namespace
-}  // namespace natter::app
+}  // namespace natter::platform

@@ -1,11 +1,11 @@
-#include "screen/files.h"
+#include "platform/files.h"
 
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace natter::screen {
+namespace natter::platform {
 namespace {
 
 class PosixInput final : public InputFile {
@@ -86,4 +86,4 @@ std::unique_ptr<OutputFile> OpenPosixOutput(const std::string& path, bool append
   return std::make_unique<PosixOutput>(fd);
 }
 
-}  // namespace natter::screen
+}  // namespace natter::platform

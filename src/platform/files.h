@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-namespace natter::screen {
+namespace natter::platform {
 
 class InputFile {
  public:
@@ -38,4 +38,4 @@ std::unique_ptr<InputFile> OpenPosixInput(const std::string& path, int* error);
 // otherwise create it afresh (truncating).
 std::unique_ptr<OutputFile> OpenPosixOutput(const std::string& path, bool append, int* error);
 
-}  // namespace natter::screen
+}  // namespace natter::platform

@@ -1,4 +1,4 @@
-#include "screen/headless_platform.h"
+#include "platform/headless_platform.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -6,7 +6,7 @@
 
 #include "screen/screen_dump.h"
 
-namespace natter::screen {
+namespace natter::platform {
 
 CivilTime SystemLocalTime() {
   timespec ts{};
@@ -45,10 +45,10 @@ void HeadlessPlatform::EndProcess(int code) {
   // The help text is the program's output; anything that ends in a failure
   // is a message for the person, who reads standard error.
   std::FILE* out = code == 0 ? stdout : stderr;
-  const std::string text = ScreenText(Video());
+  const std::string text = screen::ScreenText(Video());
   std::fwrite(text.data(), 1, text.size(), out);
   std::fflush(out);
   std::exit(code);
 }
 
-}  // namespace natter::screen
+}  // namespace natter::platform

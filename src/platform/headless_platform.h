@@ -7,9 +7,9 @@
 // finds the input closed and ends the program with the usage exit code.
 #pragma once
 
-#include "screen/platform.h"
+#include "platform/platform.h"
 
-namespace natter::screen {
+namespace natter::platform {
 
 class HeadlessPlatform final : public Platform {
  public:
@@ -31,4 +31,4 @@ CivilTime SystemLocalTime();
 // A monotonic millisecond clock.
 std::uint64_t MonotonicMs();
 
-}  // namespace natter::screen
+}  // namespace natter::platform

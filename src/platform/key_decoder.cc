@@ -1,10 +1,10 @@
-#include "screen/key_decoder.h"
+#include "platform/key_decoder.h"
 
 #include <array>
 
-#include "screen/utf8.h"
+#include "lettering/utf8.h"
 
-namespace natter::screen {
+namespace natter::platform {
 namespace {
 
 constexpr KeyStroke Extended(std::uint8_t scan) { return KeyStroke{0, scan}; }
@@ -134,7 +134,7 @@ std::size_t KeyDecoder::DecodeOne(std::vector<KeyStroke>* out) const {
   }
   // UTF-8.
   char32_t cp = 0;
-  const std::size_t used = DecodeUtf8(s, &cp);
+  const std::size_t used = lettering::DecodeUtf8(s, &cp);
   if (used == 0) return IncompleteUtf8(s) ? 0 : 1;  // wait for the rest, or drop one byte
   const std::uint8_t glyph = to_glyph_ != nullptr ? to_glyph_(cp) : 0;
   if (glyph != 0) out->push_back(KeyStroke{glyph, 0});
@@ -164,4 +164,4 @@ void KeyDecoder::Flush(std::vector<KeyStroke>* out) {
   pending_.clear();
 }
 
-}  // namespace natter::screen
+}  // namespace natter::platform

@@ -21,9 +21,9 @@
 #include <string_view>
 #include <vector>
 
-#include "screen/platform.h"
+#include "platform/platform.h"
 
-namespace natter::screen {
+namespace natter::platform {
 
 class KeyDecoder {
  public:
@@ -48,4 +48,4 @@ class KeyDecoder {
   std::string pending_;
 };
 
-}  // namespace natter::screen
+}  // namespace natter::platform

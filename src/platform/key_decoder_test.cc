@@ -1,10 +1,10 @@
-#include "screen/key_decoder.h"
+#include "platform/key_decoder.h"
 
 #include <gtest/gtest.h>
 
-#include "screen/keyboard.h"
+#include "platform/keyboard.h"
 
-namespace natter::screen {
+namespace natter::platform {
 namespace {
 
 // Stand-in for the glyph code's input table: two Persian letters and one
@@ -136,4 +136,4 @@ TEST(KeyDecoderTest, EndlessGarbageNeverGrowsWithoutBound) {
 }
 
 }  // namespace
-}  // namespace natter::screen
+}  // namespace natter::platform

@@ -1,6 +1,6 @@
-#include "screen/keyboard.h"
+#include "platform/keyboard.h"
 
-namespace natter::screen {
+namespace natter::platform {
 
 bool KeyWaiting(Platform& p) { return p.KeyWaiting(); }
 
@@ -21,4 +21,4 @@ std::uint16_t WaitKey(Platform& p, std::uint16_t steps) {
   return 0;
 }
 
-}  // namespace natter::screen
+}  // namespace natter::platform

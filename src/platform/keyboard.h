@@ -7,9 +7,9 @@
 
 #include <cstdint>
 
-#include "screen/platform.h"
+#include "platform/platform.h"
 
-namespace natter::screen {
+namespace natter::platform {
 
 enum KeyCode : std::uint16_t {
   kKeyBackspace = 8,
@@ -41,4 +41,4 @@ std::uint16_t GetKeyCode(Platform& p);
 // key; a key ends the wait at once and is consumed. 0 when none came.
 std::uint16_t WaitKey(Platform& p, std::uint16_t steps);
 
-}  // namespace natter::screen
+}  // namespace natter::platform

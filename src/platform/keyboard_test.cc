@@ -1,10 +1,10 @@
-#include "screen/keyboard.h"
+#include "platform/keyboard.h"
 
 #include <gtest/gtest.h>
 
-#include "screen/memory_platform.h"
+#include "platform/memory_platform.h"
 
-namespace natter::screen {
+namespace natter::platform {
 namespace {
 
 TEST(KeyboardTest, ReadKeyCodeGivesCharacterOrExtendedCode) {
@@ -48,4 +48,4 @@ TEST(KeyboardTest, WaitKeyTimesOutOrEndsOnAKey) {
 }
 
 }  // namespace
-}  // namespace natter::screen
+}  // namespace natter::platform

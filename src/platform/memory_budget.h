@@ -10,7 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace natter::screen {
+namespace natter::platform {
 
 class MemoryBudget {
  public:
@@ -40,4 +40,4 @@ class MemoryBudget {
   std::size_t used_ = 0;
 };
 
-}  // namespace natter::screen
+}  // namespace natter::platform

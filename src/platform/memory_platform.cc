@@ -1,6 +1,6 @@
-#include "screen/memory_platform.h"
+#include "platform/memory_platform.h"
 
-namespace natter::screen {
+namespace natter::platform {
 
 void MemoryPlatform::PushKeyCode(std::uint16_t code) {
   if (code >= 256) {
@@ -15,9 +15,9 @@ void MemoryPlatform::PushText(std::string_view bytes) {
 }
 
 std::string MemoryPlatform::Row(int row) const {
-  std::string s(kColumns, ' ');
-  for (int col = 1; col <= kColumns; ++col) {
-    s[col - 1] = static_cast<char>(Video().Char(VideoMem::CellNumber(col, row)));
+  std::string s(screen::kColumns, ' ');
+  for (int col = 1; col <= screen::kColumns; ++col) {
+    s[col - 1] = static_cast<char>(Video().Char(screen::VideoMem::CellNumber(col, row)));
   }
   return s;
 }
@@ -29,7 +29,7 @@ std::string MemoryPlatform::TrimmedRow(int row) const {
 }
 
 std::uint8_t MemoryPlatform::AttrAt(int col, int row) const {
-  return Video().Attr(VideoMem::CellNumber(col, row));
+  return Video().Attr(screen::VideoMem::CellNumber(col, row));
 }
 
 void MemoryPlatform::Refresh(bool) { ++refreshes_; }
@@ -63,4 +63,4 @@ void MemoryPlatform::PauseMs(unsigned ms) {
 
 void MemoryPlatform::EndProcess(int code) { throw ExitRequest{code}; }
 
-}  // namespace natter::screen
+}  // namespace natter::platform

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "screen/platform.h"
+#include "platform/platform.h"
 
-namespace natter::screen {
+namespace natter::platform {
 
 // Thrown by MemoryPlatform::Exit. Only tests catch it.
 struct ExitRequest {
@@ -70,4 +70,4 @@ class MemoryPlatform : public Platform {
   int refreshes_ = 0;
 };
 
-}  // namespace natter::screen
+}  // namespace natter::platform

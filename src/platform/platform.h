@@ -16,11 +16,11 @@
 #include <string>
 
 #include "screen/console.h"
-#include "screen/files.h"
-#include "screen/memory_budget.h"
+#include "platform/files.h"
+#include "platform/memory_budget.h"
 #include "screen/video_mem.h"
 
-namespace natter::screen {
+namespace natter::platform {
 
 // One keystroke as the PC keyboard service gives it: the character (0 for an
 // extended key) and the scan code (only meaningful for extended keys).
@@ -45,9 +45,9 @@ class Platform {
   Platform(const Platform&) = delete;
   Platform& operator=(const Platform&) = delete;
 
-  VideoMem& Video() { return video_; }
-  const VideoMem& Video() const { return video_; }
-  Console& Con() { return console_; }
+  screen::VideoMem& Video() { return video_; }
+  const screen::VideoMem& Video() const { return video_; }
+  screen::Console& Con() { return console_; }
   MemoryBudget& Memory() { return memory_; }
 
   // Shows what changed in the cells. Cheap to call often: a terminal
@@ -86,9 +86,9 @@ class Platform {
   virtual void EndProcess(int code) = 0;
 
  private:
-  VideoMem video_;
-  Console console_;
+  screen::VideoMem video_;
+  screen::Console console_;
   MemoryBudget memory_;
 };
 
-}  // namespace natter::screen
+}  // namespace natter::platform

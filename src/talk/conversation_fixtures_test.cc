@@ -14,9 +14,9 @@
 
 #include "app/setup_file.h"
 #include "app/texts.h"
-#include "cmdline/text.h"
-#include "screen/memory_platform.h"
-#include "screen/persian_text.h"
+#include "base/text.h"
+#include "platform/memory_platform.h"
+#include "lettering/persian_text.h"
 #include "screen/screen_dump.h"
 #include "screen/windows.h"
 
@@ -41,7 +41,7 @@ std::vector<std::string> SourceLines(const std::string& path) {
 }
 
 std::string Glyphs(const std::string& utf8) {
-  const screen::GlyphLine g = screen::LogicalToGlyph(utf8);
+  const lettering::GlyphLine g = lettering::LogicalToGlyph(utf8);
   EXPECT_TRUE(g.unknown.empty()) << utf8;
   return g.glyphs;
 }
@@ -100,14 +100,14 @@ TEST(ConversationFixturesTest, ExpectedLog) {
 TEST(ConversationFixturesTest, ExpectedScreen) {
   const std::vector<std::string> texts = LogTexts();
   ASSERT_GE(texts.size(), 16u);
-  screen::MemoryPlatform p;
+  platform::MemoryPlatform p;
   p.Video().SetFontLoaded(true);
   screen::HeaderTexts header = app::StoredHeaderTexts();
   app::RestoreHeaderTail(header.tail);
-  screen::ShowHeader(p, header);
+  screen::ShowHeader(p.Con(), header);
   // Log lines 6-16: the greeting and the five exchanges.
-  for (std::size_t i = 5; i < 16; ++i) screen::TranscriptLine(p, Text(texts[i]));
-  screen::WriteAt(p, 80, 25, Text(" <"));
+  for (std::size_t i = 5; i < 16; ++i) screen::TranscriptLine(p.Con(), Text(texts[i]));
+  screen::WriteAt(p.Con(), 80, 25, Text(" <"));
   std::string made;
   for (int row = 1; row <= 25; ++row) {
     std::string r = screen::RowText(p.Video(), row);

@@ -1,4 +1,4 @@
-#include "screen/terminal/terminal_platform.h"
+#include "platform/terminal/terminal_platform.h"
 
 #include <cerrno>
 #include <csignal>
@@ -15,12 +15,12 @@
 #include <curses.h>
 #include <term.h>
 
-#include "screen/glyph_display.h"
-#include "screen/glyph_input.h"
-#include "screen/headless_platform.h"
+#include "lettering/glyph_display.h"
+#include "lettering/glyph_input.h"
+#include "platform/headless_platform.h"
 #include "screen/screen_dump.h"
 
-namespace natter::screen {
+namespace natter::platform {
 namespace {
 
 constexpr int kEscQuietMs = 25;
@@ -108,7 +108,7 @@ bool IsMlterm() { return std::getenv("MLTERM") != nullptr; }
 
 }  // namespace
 
-TerminalPlatform::TerminalPlatform() : decoder_(&GlyphForUnicode) {}
+TerminalPlatform::TerminalPlatform() : decoder_(&lettering::GlyphForUnicode) {}
 
 std::unique_ptr<TerminalPlatform> TerminalPlatform::Open(std::string* error) {
   if (!::isatty(STDIN_FILENO) || !::isatty(STDOUT_FILENO)) {
@@ -185,7 +185,7 @@ void TerminalPlatform::HandleResize() {
   if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0) {
     resizeterm(ws.ws_row, ws.ws_col);
   }
-  too_small_ = LINES < kRows || COLS < kColumns;
+  too_small_ = LINES < screen::kRows || COLS < screen::kColumns;
   clearok(curscr, TRUE);
   drawn_changes_ = ~std::uint64_t{0};
 }
@@ -201,11 +201,11 @@ void TerminalPlatform::DrawTooSmall() {
 }
 
 void TerminalPlatform::Draw() {
-  const VideoMem& v = Video();
-  for (int row = 1; row <= kRows; ++row) {
-    for (int col = 1; col <= kColumns; ++col) {
-      const std::uint8_t attr = v.Attr(VideoMem::CellNumber(col, row));
-      wchar_t wc[2] = {static_cast<wchar_t>(ShownChar(v, col, row)), L'\0'};
+  const screen::VideoMem& v = Video();
+  for (int row = 1; row <= screen::kRows; ++row) {
+    for (int col = 1; col <= screen::kColumns; ++col) {
+      const std::uint8_t attr = v.Attr(screen::VideoMem::CellNumber(col, row));
+      wchar_t wc[2] = {static_cast<wchar_t>(screen::ShownChar(v, col, row)), L'\0'};
       attr_t a = A_NORMAL;
       if ((attr & 0x08) != 0 && COLORS < 16) a |= A_BOLD;
       if ((attr & 0x80) != 0) a |= A_BLINK;
@@ -214,8 +214,8 @@ void TerminalPlatform::Draw() {
       mvadd_wch(row - 1, col - 1, &cell);
     }
   }
-  const Console& con = Con();
-  const Rect& w = con.Window();
+  const screen::Console& con = Con();
+  const screen::Rect& w = con.Window();
   move(w.y1 + con.WhereY() - 2, w.x1 + con.WhereX() - 2);
   refresh();
 }
@@ -312,10 +312,10 @@ void TerminalPlatform::EndProcess(int code) {
     g_restored = 1;
   }
   // The last screen stays readable on the terminal's normal screen.
-  const std::string text = ScreenText(Video());
+  const std::string text = screen::ScreenText(Video());
   std::fwrite(text.data(), 1, text.size(), stdout);
   std::fflush(stdout);
   std::exit(code);
 }
 
-}  // namespace natter::screen
+}  // namespace natter::platform

@@ -22,10 +22,10 @@
 #include <memory>
 #include <string>
 
-#include "screen/key_decoder.h"
-#include "screen/platform.h"
+#include "platform/key_decoder.h"
+#include "platform/platform.h"
 
-namespace natter::screen {
+namespace natter::platform {
 
 class TerminalPlatform final : public Platform {
  public:
@@ -66,4 +66,4 @@ class TerminalPlatform final : public Platform {
   short next_pair_ = 1;
 };
 
-}  // namespace natter::screen
+}  // namespace natter::platform
