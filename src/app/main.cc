@@ -4,6 +4,7 @@
 // the help text ("/?"), which is also written when the output is a pipe or a
 // file, so that `natter /? | less` works.
 #include <cstdio>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -24,7 +25,7 @@ natter::app::StartupTexts BuiltinTexts() {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv) try {
   const std::vector<std::string> args(argv + 1, argv + argc);
   std::string error;
   auto terminal = natter::platform::TerminalPlatform::Open(&error);
@@ -37,4 +38,8 @@ int main(int argc, char** argv) {
     return natter::platform::kExitUsage;
   }
   natter::app::RunNatter(*terminal, args, BuiltinTexts());
+} catch (const std::bad_alloc&) {
+  // Before the terminal is taken over; afterwards RunNatter says it.
+  std::fputs("natter: out of memory\n", stderr);
+  return natter::platform::kExitMemory;
 }

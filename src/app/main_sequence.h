@@ -32,12 +32,15 @@ struct StartupTexts {
 // `args`, the setup file args[0], the font, the header and the whole
 // conversation; returns when the conversation has ended. When the setup
 // file names no log, `log_when_none` is used instead (empty: no log).
+// When the system has no memory left for any allocation (std::bad_alloc),
+// the program ends as the store's memory checks end it:
+// StringOperationError "StrGetMem: Not enough memory", exit code 1.
 // REQUIRES: !args.empty().
 void SetUpAndTalk(platform::Platform& p, const std::vector<std::string>& args,
                   const Text& log_when_none = Text());
 
 // Runs Natter with `args` (the command-line arguments after the program
-// name) and ends the process with its exit code.
+// name) and ends the process with its exit code; out of memory as above.
 [[noreturn]] void RunNatter(platform::Platform& p, const std::vector<std::string>& args,
                             StartupTexts texts);
 

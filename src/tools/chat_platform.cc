@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "lettering/glyph_input.h"
+#include "platform/end_signal.h"
 #include "platform/headless_platform.h"
 #include "screen/screen_dump.h"
 
@@ -60,12 +61,23 @@ std::unique_ptr<platform::OutputFile> ChatPlatform::OpenOutput(const std::string
   return std::make_unique<WatchedFile>(std::move(file), on_line_);
 }
 
-ChatPlatform::ChatPlatform(std::FILE* in) : in_(in), decoder_(&lettering::GlyphForUnicode) {}
+ChatPlatform::ChatPlatform(std::FILE* in) : in_(in), decoder_(&lettering::GlyphForUnicode) {
+  platform::CatchEndSignals(nullptr);
+}
+
+void ChatPlatform::ActOnEndSignal() {
+  const int sig = platform::EndSignal();
+  if (sig == 0) return;
+  RunEndWork();  // the log's footer
+  std::fflush(stdout);
+  platform::DieBySignal(sig);
+}
 
 bool ChatPlatform::NextLine() {
   std::string line;
   int c;
   while ((c = std::fgetc(in_)) != EOF && c != '\n') line.push_back(static_cast<char>(c));
+  ActOnEndSignal();  // a signal ends the read as the end of the input would
   if (c == EOF && line.empty()) return false;
   // A script written on another system ends its lines in CR LF; the CR is
   // part of the line end, not a second Enter.
@@ -79,6 +91,7 @@ bool ChatPlatform::NextLine() {
 }
 
 platform::KeyStroke ChatPlatform::ReadKey() {
+  ActOnEndSignal();
   while (keys_.empty() && !ended_) ended_ = !NextLine();
   if (keys_.empty()) return {kEsc, 0};
   platform::KeyStroke k = keys_.front();

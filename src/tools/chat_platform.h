@@ -15,7 +15,8 @@
 // also handed to a watcher. So that a conversation without a log file can
 // be watched too, a log opened under kWatchOnlyLog is no file at all. When
 // the process ends with a failure, the screen (which holds the failure
-// message) goes to standard error.
+// message) goes to standard error. SIGINT, SIGTERM and SIGHUP end the
+// conversation with the log's footer written, then by the signal.
 #pragma once
 
 #include <cstdio>
@@ -35,7 +36,8 @@ class ChatPlatform final : public platform::Platform {
   // Reads keys from `in`, which must outlive the platform.
   explicit ChatPlatform(std::FILE* in);
 
-  void Refresh(bool) override {}
+  // Acts on an interrupting signal (the load calls it after every line).
+  void Refresh(bool) override { ActOnEndSignal(); }
   bool KeyWaiting() override { return false; }
   // The next key of the current input line; Enter at its end; Esc once the
   // input has ended (and for every read after that).
@@ -61,6 +63,9 @@ class ChatPlatform final : public platform::Platform {
  private:
   // Decodes the next input line into keys_; false at the end of the input.
   bool NextLine();
+  // When SIGINT, SIGTERM or SIGHUP came: the end work (the log's footer),
+  // then the process ends by that signal.
+  void ActOnEndSignal();
 
   std::FILE* in_;
   platform::KeyDecoder decoder_;
