@@ -1,6 +1,8 @@
 #include "tools/lint_check.h"
 
+#include <algorithm>
 #include <cstring>
+#include <string_view>
 #include <map>
 #include <set>
 
@@ -73,7 +75,7 @@ class Linter {
     std::unique_ptr<platform::InputFile> file = open_(path, &error);
     if (file == nullptr) {
       result_.setup_opened = false;
-      result_.setup_error = path + ": " + std::strerror(error);
+      result_.setup_error = path + ": " + platform::ErrorText(error);
       return;
     }
     kb::MarkedLineReader reader(*file, kMaxSetupText);
@@ -88,11 +90,19 @@ class Linter {
         continue;
       }
       if (line.full_length > kMaxSetupText) NoteTooLong(path, line, kMaxSetupText);
+      if (line.marker == '<' || line.marker == '>') {
+        if (line.text().view().find('\0') != std::string_view::npos) {
+          Note(path, line.number,
+               "file name holds a NUL byte; Natter refuses the setup file at this line");
+          continue;
+        }
+      }
       if (line.marker == '<') LoadNamed(path, line);
+      if (line.marker == '>') LogName(path, line);
     }
     if (reader.failed()) {
       result_.setup_opened = false;
-      result_.setup_error = path + ": " + std::strerror(reader.error());
+      result_.setup_error = path + ": " + platform::ErrorText(reader.error());
       return;
     }
     ends.Report(path, &result_.findings);
@@ -108,6 +118,32 @@ class Linter {
     Note(file, line.number,
          "text is " + std::to_string(line.full_length) + " characters; Natter keeps the first " +
              std::to_string(keep));
+  }
+
+  // A setup file from someone else may point the log anywhere Natter may
+  // write; names that leave the directory Natter runs in are worth a look.
+  void LogName(const std::string& setup, const kb::MarkedLine& line) {
+    const std::string name = line.text().str();
+    if (name.empty()) return;
+    const std::string shown = "log file name " + Quoted(name);
+    if (name.front() == '/') {
+      Note(setup, line.number, shown + " is absolute: the log goes outside the directory "
+                                       "Natter runs in");
+    }
+    bool climbs = false;
+    for (std::size_t at = 0; at <= name.size();) {
+      const std::size_t end = std::min(name.find('/', at), name.size());
+      climbs = climbs || name.compare(at, end - at, "..") == 0;
+      at = end + 1;
+    }
+    if (climbs) {
+      Note(setup, line.number, shown + " climbs out of its directory with \"..\"");
+    }
+    const std::size_t slash = name.rfind('/');
+    const std::string base = slash == std::string::npos ? name : name.substr(slash + 1);
+    if (!base.empty() && base.front() == '.') {
+      Note(setup, line.number, shown + " is a hidden file");
+    }
   }
 
   void LoadNamed(const std::string& setup, const kb::MarkedLine& line) {
@@ -127,7 +163,7 @@ class Linter {
     std::unique_ptr<platform::InputFile> file = open_(name, &error);
     if (file == nullptr) {
       Note(setup, line.number,
-           "cannot open knowledge base " + Quoted(name) + " (" + std::strerror(error) +
+           "cannot open knowledge base " + Quoted(name) + " (" + platform::ErrorText(error) +
                "); Natter stops with \"File not found\"");
       return;
     }
@@ -168,7 +204,7 @@ class Linter {
     }
     if (reader.failed()) {
       Note(setup, setup_line,
-           "cannot read knowledge base " + Quoted(name) + " (" + std::strerror(reader.error()) +
+           "cannot read knowledge base " + Quoted(name) + " (" + platform::ErrorText(reader.error()) +
                "); Natter stops with \"File not found\"");
     }
     ends.Report(name, &result_.findings);

@@ -13,6 +13,8 @@
 namespace natter::tools {
 namespace {
 
+using namespace std::string_literals;
+
 class StringFile : public platform::InputFile {
  public:
   explicit StringFile(std::string bytes) : bytes_(std::move(bytes)) {}
@@ -133,6 +135,18 @@ TEST(LintSetup, EachProblemIsOneLineWithFileAndLine) {
         {"p.kb", kPools}},
        {"a.kb:1: line ends in CR, not CR LF (and 1 more lines)",
         "s.set:2: line ends in LF, not CR LF"}},
+      {"setup file: NUL bytes in names, and log names that leave the directory or hide",
+       {{"raw:s.set", "<a\0b.kb\r\n<p.kb\r\n>/var/log/x.log\r\n>../.bashrc\r\n"
+                      ">logs/.hidden\r\n>a/../b.log\r\n>ok..log\r\n>\0x\r\n"s},
+        {"p.kb", kPools}},
+       {"s.set:1: file name holds a NUL byte; Natter refuses the setup file at this line",
+        "s.set:3: log file name \"/var/log/x.log\" is absolute: the log goes outside the "
+        "directory Natter runs in",
+        "s.set:4: log file name \"../.bashrc\" climbs out of its directory with \"..\"",
+        "s.set:4: log file name \"../.bashrc\" is a hidden file",
+        "s.set:5: log file name \"logs/.hidden\" is a hidden file",
+        "s.set:6: log file name \"a/../b.log\" climbs out of its directory with \"..\"",
+        "s.set:8: file name holds a NUL byte; Natter refuses the setup file at this line"}},
       {"pools no file fills",
        {{"s.set", "<a.kb\n>log\n"}, {"a.kb", ">سلام\n:x\n"}},
        {"s.set:2: no \"?\" replies: the built-in default reply is used for every line that names "
