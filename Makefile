@@ -43,7 +43,7 @@ build-bench/build.ninja:
 
 # Only the benchmark programs: the rest is tested by `make test`.
 bench: build-bench/build.ninja
-	cmake --build build-bench -j $(JOBS) --target kb_load
+	cmake --build build-bench -j $(JOBS) --target kb_load kb_flood key_decode
 	scripts/run-benchmarks build-bench
 
 clean:
