@@ -4,7 +4,7 @@
 CMAKE_GEN := -G Ninja
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all build run test test-asan fuzz bench clean
+.PHONY: all build run test test-asan fuzz bench check-hard clean
 
 all: build
 
@@ -37,6 +37,17 @@ build-fuzz/build.ninja:
 fuzz: build-fuzz/build.ninja
 	cmake --build build-fuzz -j $(JOBS)
 	scripts/run-fuzzers build-fuzz $(FUZZ_SECONDS)
+
+# The long hardening run (README, docs/reliability.md): every fuzz target
+# for FUZZ_SECONDS (600 here unless given) from its seed corpus, FUZZ_JOBS
+# at a time, then a flooding knowledge base, a 10 MB input line, a
+# 100,000-exchange soak, 16 writers into one log and valgrind. Not part of
+# `make test`.
+check-hard: FUZZ_SECONDS = 600
+check-hard: build build-fuzz/build.ninja build-bench/build.ninja
+	cmake --build build-fuzz -j $(JOBS)
+	cmake --build build-bench -j $(JOBS) --target kb_flood
+	FUZZ_SECONDS=$(FUZZ_SECONDS) FUZZ_JOBS=$(or $(FUZZ_JOBS),3) scripts/check-hard
 
 build-bench/build.ninja:
 	cmake -S . -B build-bench $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release -DNATTER_BENCH=ON
