@@ -173,6 +173,9 @@ class HardeningTest(unittest.TestCase):
         self.assertIn(b"is a hidden file", lint.stdout)
 
     def test_running_out_of_memory_ends_with_the_memory_message(self):
+        ldd = subprocess.run(["ldd", TOOLS], capture_output=True)
+        if b"libasan" in ldd.stdout:
+            self.skipTest("AddressSanitizer cannot start under an address-space limit")
         # A knowledge base far larger than the address space allowed.
         with open(self.path("big.kb"), "wb") as f:
             for i in range(200000):
