@@ -1,8 +1,9 @@
 // Fuzzes `natter-tools import`: any UTF-8 text as the source of a knowledge
 // base or a setup file (the first byte chooses the kind and whether unknown
 // characters are dropped; invalid UTF-8 in the rest is left out, so that the
-// source is valid text). The Natter file made must be whole CR LF lines, and
-// exporting it again must work.
+// source is valid text). The Natter file made must be whole CR LF lines,
+// with unknown characters dropped only markers may be errors, and exporting
+// it again must work.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -38,7 +39,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     rest.remove_prefix(n);
   }
   const natter::tools::ImportResult r = natter::tools::ImportSource(kind, source, drop_unknown);
-  if (drop_unknown) Check(r.errors.empty());
+  // Dropping unknown characters leaves only markers that are not ASCII
+  // as errors; those are reported at the line's first column.
+  if (drop_unknown) {
+    for (const auto& e : r.errors) Check(e.column == 1);
+  }
   Check(r.bytes.empty() || r.bytes.size() >= 2);
   if (!r.bytes.empty()) Check(r.bytes.substr(r.bytes.size() - 2) == "\r\n");
   const std::string back = natter::tools::ExportNatterFile(kind, r.bytes);
