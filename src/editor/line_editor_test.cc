@@ -500,6 +500,8 @@ TEST_F(EditorTest, NumbersReadLeftToRightWhileTypingAndEditing) {
       {"left and right move over the cells", "", {'2', '5', kRight, kRight, kLeft}, "25", 1},
       {"a number after a recalled number continues it", "12!", {kF8, '3'}, "123!", 0},
       {"a letter-like sign after a recalled number", "12!", {kF8, '#'}, "#12!", 0},
+      {"f9 puts a recalled number left of the line, and typing continues it", "12!",
+       {'#', platform::kKeyF9, '3', kBs, kBs}, "1!#", 0},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);

@@ -116,6 +116,8 @@ TEST(ImportSource, ConsecutiveTopicLinesShareTheRepliesThatFollow) {
                                Glyphs("سلام!") + "\r\n:" + Glyphs("خوش اومدی") + "\r\n>" +
                                Glyphs("خوبی") + "\r\n:" + Glyphs("خوبم") + "\r\n";
   EXPECT_EQ(r.bytes, expected);
+  // Each written line names the source line it came from.
+  EXPECT_EQ(r.source_lines, (std::vector<std::size_t>{1, 3, 4, 5, 6, 2, 4, 6, 7, 8}));
   EXPECT_EQ(ExportNatterFile(FileKind::kKnowledgeBase, r.bytes), src);
 }
 
