@@ -242,7 +242,8 @@ TEST(EditorRandomTest, AnyKeysKeepTheFieldWhole) {
   };
   const std::uint16_t kEditKeys[] = {platform::kKeyLeft,      platform::kKeyRight,  platform::kKeyHome, platform::kKeyEnd,   platform::kKeyDel,
                                      platform::kKeyBackspace, platform::kKeyF8,     platform::kKeyF9,   platform::kKeyCtrlY, platform::kKeyF1,
-                                     platform::kKeyUp,        platform::kKeyInsert, 9,        1};
+                                     platform::kKeyUp,        platform::kKeyInsert, 9,        1,
+                                     platform::kKeyZwnj};
   for (int run = 0; run < 300; ++run) {
     SCOPED_TRACE(run);
     platform::MemoryPlatform p;
@@ -263,7 +264,8 @@ TEST(EditorRandomTest, AnyKeysKeepTheFieldWhole) {
             p.PushKeyCode(static_cast<std::uint16_t>(32 + next(224)));  // any typed byte
             break;
           default:
-            p.PushText(std::string(1, "sghl fun,;'M"[next(12)]));  // letters and breaks
+            // letters, breaks, digits and full stops
+            p.PushText(std::string(1, "sghl fun,;'M25.."[next(16)]));
             break;
         }
       }
