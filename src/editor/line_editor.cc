@@ -6,8 +6,8 @@
 
 #include "editor/number_run.h"
 #include "lettering/glyph_code.h"
-#include "platform/keyboard.h"
 #include "lettering/shaping.h"
+#include "platform/keyboard.h"
 #include "screen/windows.h"
 
 namespace natter::editor {
