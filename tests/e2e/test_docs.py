@@ -4,6 +4,7 @@ name the same commands and options as the English ones they follow."""
 
 import os
 import re
+import shutil
 import subprocess
 import tempfile
 import unittest
@@ -92,6 +93,23 @@ class DocsTest(unittest.TestCase):
                 # The echo that the third line gets on its own.
                 echo = re.search(r"`(یعنی می‌گویی :\"امروز هوا سرده\")`", guide).group(1)
                 self.assertEqual(chat("small.set", ["امروز هوا سرده"], work)[1], echo)
+
+    def test_the_exported_log_in_the_tools_guide_is_what_export_prints(self):
+        shown = block_after(read("docs", "tools.md"), "$ natter-tools export build/demo/natter.log")
+        typed = [l[3:] for l in shown if l.startswith(" > ")]
+        self.assertEqual(len(typed), 3)
+        work = tempfile.mkdtemp(prefix="natter-log-")
+        for name in os.listdir(os.path.join(BINARY_DIR, "demo")):
+            if name != "natter.log":
+                shutil.copy(os.path.join(BINARY_DIR, "demo", name), work)
+        r = subprocess.run([TOOLS, "chat", "demo.set", "Sara"], cwd=work, capture_output=True,
+                           input="".join(t + "\n" for t in typed).encode(), timeout=30)
+        self.assertEqual(r.returncode, 0, r.stderr)
+        r = subprocess.run([TOOLS, "export", "natter.log"], cwd=work, capture_output=True)
+        self.assertEqual(r.returncode, 0, r.stderr)
+        clock = re.compile(r"\d\d:\d\d:\d\d|\d{4}/[ \d]\d/[ \d]\d|  \S+ +(?=\d{4}/)")
+        printed = [clock.sub("#", l.rstrip()) for l in r.stdout.decode().splitlines()]
+        self.assertEqual(printed, [clock.sub("#", l) for l in shown])
 
     def test_the_persian_documents_name_the_same_commands_and_options(self):
         english_readme = read("README.md").split("\n## Development")[0]
