@@ -54,14 +54,16 @@ bool CheckAsLoaded(const std::string& src, FileKind kind, const ImportResult& r)
     const std::vector<std::string> lines = SplitLines(r.bytes, false);
     for (std::size_t n = 0; n < lines.size(); ++n) {
       if (lines[n].empty()) {
-        Report(src, LintFinding{src, n + 1, "blank line; every setup-file line needs a marker"},
+        const std::size_t number = n < r.source_lines.size() ? r.source_lines[n] : n + 1;
+        Report(src, LintFinding{src, number, "blank line; every setup-file line needs a marker"},
                "warning: ");
       }
     }
     return true;
   }
   bool refused = false;
-  for (const LintFinding& f : LintKnowledgeBaseBytes(src, r.bytes)) {
+  for (LintFinding f : LintKnowledgeBaseBytes(src, r.bytes)) {
+    if (f.line >= 1 && f.line <= r.source_lines.size()) f.line = r.source_lines[f.line - 1];
     Report(src, f, f.stops_loading ? "error: " : "warning: ");
     refused = refused || f.stops_loading;
   }
