@@ -3,9 +3,9 @@
 #include <cerrno>
 #include <memory>
 
-#include "platform/fatal.h"
 #include "kb/get_db.h"
 #include "kb/marked_line_reader.h"
+#include "platform/fatal.h"
 
 namespace natter::app {
 
