@@ -15,7 +15,8 @@ void RestoreHeaderTail(Text& t) {
 
 std::string FolderOf(std::string_view setup_name) {
   const std::size_t slash = setup_name.rfind('/');
-  return slash == std::string_view::npos ? std::string() : std::string(setup_name.substr(0, slash + 1));
+  if (slash == std::string_view::npos) return std::string();
+  return std::string(setup_name.substr(0, slash + 1));
 }
 
 namespace {

@@ -182,7 +182,8 @@ TEST(SetupNamesTest, NamesNotFoundAsGivenAreTakenBesideTheSetupFile) {
       {"here.kb", "demo/", "here.kb", "here.kb"},  // exists as given: as today
       {"there.kb", "demo/", "demo/there.kb", "demo/there.kb"},
       {"sub/x.kb", "demo/", "demo/sub/x.kb", "demo/sub/x.kb"},
-      {"missing.kb", "demo/", "missing.kb", "demo/missing.kb"},  // a new log: the folder is writable
+      // A new log beside the setup file: its folder is writable.
+      {"missing.kb", "demo/", "missing.kb", "demo/missing.kb"},
       {"sub/new.log", "demo/", "sub/new.log", "sub/new.log"},    // demo/sub/ is not
       {"old.log", "demo/", "demo/old.log", "demo/old.log"},
       {"cwd.log", "demo/", "cwd.log", "cwd.log"},

@@ -81,7 +81,8 @@ class DocsTest(unittest.TestCase):
                 for src in ("small.kb.txt", "small.set.txt"):
                     with open(os.path.join(work, "src", src), "w", encoding="utf-8") as f:
                         f.write("\n".join(block_after(guide, "`src/" + src + "`")) + "\n")
-                for src, out in (("src/small.kb.txt", "small.kb"), ("src/small.set.txt", "small.set")):
+                for src, out in (("src/small.kb.txt", "small.kb"),
+                                 ("src/small.set.txt", "small.set")):
                     r = subprocess.run([TOOLS, "import", src, "-o", out], cwd=work,
                                        capture_output=True)
                     self.assertEqual((r.returncode, r.stderr), (0, b""))

@@ -143,11 +143,13 @@ class ToolsFilesTest(unittest.TestCase):
         src = self.write("s.set.txt", " title\n\n<a.kb\n")
         r = tools("import", src, "-o", self.path("s.set"))
         self.assertEqual((r.returncode, r.stderr.decode()),
-                         (0, src + ":2: warning: blank line; every setup-file line needs a marker\n"))
+                         (0, src + ":2: warning: blank line; every setup-file line needs a "
+                                   "marker\n"))
 
     def test_lint_given_a_knowledge_base_checks_it_alone(self):
         self.write("a.kb.txt", ">سلام\n:درود\n>hello\n:x\n")
-        self.assertEqual(tools("import", self.path("a.kb.txt"), "-o", self.path("a.kb")).returncode, 0)
+        r = tools("import", self.path("a.kb.txt"), "-o", self.path("a.kb"))
+        self.assertEqual(r.returncode, 0)
         r = tools("lint", "a.kb", cwd=self.dir)
         self.assertEqual(r.returncode, 1)
         self.assertEqual(r.stdout.decode().splitlines(), [
