@@ -180,10 +180,11 @@ class TypingTest(unittest.TestCase):
             for line in lines:
                 src = s.path("line.kb.txt")
                 with open(src, "w", encoding="utf-8") as f:
-                    f.write(":" + line + "\n")
+                    f.write(">x\n:" + line + "\n")
                 r = subprocess.run([TOOLS, "import", src, "-o", "-"], capture_output=True)
                 self.assertEqual(r.returncode, 0, r.stderr)
-                self.assertIn(r.stdout[1:-2], logged, line)
+                reply = r.stdout.split(b"\r\n")[1]
+                self.assertIn(reply[1:], logged, line)
 
     def test_a_long_paste_and_invalid_utf8_leave_the_editor_working(self):
         with natter_tmux.Session() as s:
