@@ -107,8 +107,10 @@ class Linter {
     Finish("", 0, false);
   }
 
-  void BytesKnowledgeBase(const std::string& name, const std::string& bytes) {
+  void BytesKnowledgeBase(const std::string& name, const std::string& bytes,
+                          const std::vector<std::size_t>& source_lines) {
     report_length_ = false;
+    if (!source_lines.empty()) line_map_ = &source_lines;
     BytesFile file(bytes);
     KnowledgeBase(name, file, "", 0);
     Finish("", 0, false);
@@ -148,7 +150,7 @@ class Linter {
  private:
   void Note(const std::string& file, std::uint64_t line, std::string message,
             bool stops_loading = false) {
-    result_.findings.push_back({file, line, std::move(message), stops_loading});
+    result_.findings.push_back({file, Where(line), std::move(message), stops_loading});
   }
 
   void NoteTooLong(const std::string& file, const kb::MarkedLine& line, std::size_t keep) {
@@ -373,8 +375,8 @@ class Linter {
           continue;
         Note(f.file, f.line,
              "form " + Quoted(f.shown) + " of stem " + f.stem + " (" + f.file + ":" +
-                 std::to_string(f.stem_line) + ") is also the keyword at " + t->file + ":" +
-                 std::to_string(t->line) + "; the replies merge");
+                 std::to_string(Where(f.stem_line)) + ") is also the keyword at " + t->file +
+                 ":" + std::to_string(Where(t->line)) + "; the replies merge");
         break;
       }
     }
@@ -393,8 +395,16 @@ class Linter {
   std::vector<std::string> order_;               // keywords in the order first defined
   std::set<std::pair<std::string, std::string>> merged_;  // (keyword, file) reported
   bool pools_[3] = {false, false, false};
+  // The line a finding names: the file's own, or the source's when a map
+  // from the file's lines to its source lines is given.
+  std::uint64_t Where(std::uint64_t line) const {
+    if (line_map_ == nullptr || line < 1 || line > line_map_->size()) return line;
+    return (*line_map_)[line - 1];
+  }
+
   bool report_length_ = true;
   int read_error_ = 0;
+  const std::vector<std::size_t>* line_map_ = nullptr;
   std::vector<TopicLine> topic_lines_;  // every topic line, in order
   std::vector<FormRecord> forms_;       // the topic lines stems made
   std::size_t runs_ = 0;
@@ -418,14 +428,14 @@ LintResult LintKnowledgeBase(const std::string& kb_path, const LintOpener& open)
   return result;
 }
 
-std::vector<LintFinding> LintKnowledgeBaseBytes(const std::string& name,
-                                                const std::string& bytes) {
+std::vector<LintFinding> LintKnowledgeBaseBytes(const std::string& name, const std::string& bytes,
+                                                const std::vector<std::size_t>& source_lines) {
   LintResult result;
   const LintOpener none = [](const std::string&, int* error) {
     *error = ENOENT;
     return std::unique_ptr<platform::InputFile>();
   };
-  Linter(none, &result).BytesKnowledgeBase(name, bytes);
+  Linter(none, &result).BytesKnowledgeBase(name, bytes, source_lines);
   return result.findings;
 }
 

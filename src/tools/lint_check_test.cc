@@ -235,6 +235,21 @@ TEST(LintKnowledgeBase, OneFileAloneMarksWhatStopsTheLoader) {
                       false}}));
 }
 
+// As import checks what it wrote: a stem's findings name the source's lines.
+TEST(LintKnowledgeBase, StemFindingsNameTheSourceLines) {
+  const ImportResult r = ImportSource(
+      FileKind::kKnowledgeBase,
+      "/ x\n>دل+\n:دلت گرفته؟\n>خسته+\n:خسته نباشی\n>خستم\n:چرا؟\n", false);
+  std::vector<std::string> out;
+  for (const LintFinding& f : LintKnowledgeBaseBytes("k.kb.txt", r.bytes, r.source_lines))
+    out.push_back(f.ToString());
+  EXPECT_EQ(out, (std::vector<std::string>{
+                     "k.kb.txt:2: stem \"دل+\" has 2 letters, too few to expand safely; its "
+                     "forms are likely to be other words",
+                     "k.kb.txt:4: form \"خستم\" of stem \"خسته+\" (k.kb.txt:4) is also the "
+                     "keyword at k.kb.txt:6; the replies merge"}));
+}
+
 TEST(LintSetup, AnUnreadableSetupFileIsNotAFinding) {
   LintResult r = LintSetup("nowhere.set", [](const std::string&, int* error) {
     *error = ENOENT;

@@ -143,14 +143,12 @@ TEST(ImportSource, AStemBecomesOneTopicPerForm) {
     EXPECT_NE(std::find(lines.begin(), lines.end(), ">" + Glyphs(w)), lines.end()) << w;
 }
 
-TEST(ImportSource, WarnsAboutShortStemsAndFormsTooLongToBeTyped) {
+TEST(ImportSource, WarnsAboutFormsTooLongToBeTyped) {
   ImportResult r = ImportSource(
       FileKind::kKnowledgeBase, "/ x\n>دل+\n:دلت گرفته؟\n>بی‌حوصلگی‌های‌خیلی‌طولانی+\n:آره\n", false);
-  ASSERT_EQ(r.warnings.size(), 2u);
-  EXPECT_EQ(r.warnings[0].line, 2u);
-  EXPECT_NE(r.warnings[0].message.find("stem \"دل+\" has 2 letters"), std::string::npos);
-  EXPECT_EQ(r.warnings[1].line, 4u);
-  EXPECT_NE(r.warnings[1].message.find("more than 25 letters"), std::string::npos);
+  ASSERT_EQ(r.warnings.size(), 1u);
+  EXPECT_EQ(r.warnings[0].line, 4u);
+  EXPECT_NE(r.warnings[0].message.find("more than 25 letters"), std::string::npos);
   // Problems of a stem line are reported once, at the stem's own columns.
   ImportResult bad = ImportSource(FileKind::kKnowledgeBase, ">کتاب\xC2\xAB+\n:آره\n", false);
   ASSERT_EQ(bad.errors.size(), 1u);
