@@ -26,8 +26,8 @@
 #include "kb/get_db.h"
 #include "kb/marked_line_reader.h"
 #include "kb/topic_store.h"
-#include "screen/files.h"
-#include "screen/memory_platform.h"
+#include "platform/files.h"
+#include "platform/memory_platform.h"
 
 namespace {
 
@@ -129,7 +129,7 @@ void BM_PlainRead(benchmark::State& state) {
   std::vector<char> buffer(std::size_t{1} << 16);
   for (auto _ : state) {
     int error = 0;
-    auto file = natter::screen::OpenPosixInput(f.path, &error);
+    auto file = natter::platform::OpenPosixInput(f.path, &error);
     std::size_t lines = 0;
     for (long n; (n = file->Read(buffer.data(), buffer.size(), &error)) > 0;) {
       lines += static_cast<std::size_t>(std::count(buffer.data(), buffer.data() + n, '\n'));
@@ -144,7 +144,7 @@ void BM_ReadMarkedLines(benchmark::State& state) {
   const FileFacts& f = Facts(static_cast<std::size_t>(state.range(0)), state.range(1) != 0);
   for (auto _ : state) {
     int error = 0;
-    auto file = natter::screen::OpenPosixInput(f.path, &error);
+    auto file = natter::platform::OpenPosixInput(f.path, &error);
     kb::MarkedLineReader reader(*file, kb::kMaxKbText);
     kb::MarkedLine line;
     std::size_t bytes = 0;
@@ -176,7 +176,7 @@ void BM_Load(benchmark::State& state) {
   const FileFacts& f = Facts(static_cast<std::size_t>(state.range(0)), state.range(1) != 0);
   double store_bytes = 0;
   for (auto _ : state) {
-    auto p = std::make_unique<natter::screen::MemoryPlatform>();
+    auto p = std::make_unique<natter::platform::MemoryPlatform>();
     auto store = std::make_unique<kb::TopicStore>(*p);
     kb::GetDB(*p, Text(f.path), *store);
     state.PauseTiming();  // freeing the store is not part of loading

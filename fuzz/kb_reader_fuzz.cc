@@ -36,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     natter::kb::TopicStore store(p);
     try {
       natter::kb::GetDB(p, "f.kb", store);
-    } catch (const natter::screen::ExitRequest& e) {
+    } catch (const natter::platform::ExitRequest& e) {
       Check(e.code == 1 || e.code == 3);
     }
   }

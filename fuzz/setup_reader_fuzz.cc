@@ -25,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   natter::kb::TopicStore store(p);
   try {
     natter::app::SetUpFile(p, "s.set", builtins, tail, store, &log);
-  } catch (const natter::screen::ExitRequest& e) {
+  } catch (const natter::platform::ExitRequest& e) {
     if (e.code < 1 || e.code > 3) std::abort();
     return 0;
   }

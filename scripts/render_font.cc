@@ -1,5 +1,5 @@
 // Renders the glyph code's 8x14 font from DejaVu Sans Mono and writes it as
-// C++ source (src/screen/font_glyphs.cc). Built and run by scripts/render-font;
+// C++ source (src/lettering/font_glyphs.cc). Built and run by scripts/render-font;
 // not part of the program's build. A picture of every glyph goes to standard
 // error.
 //
@@ -25,17 +25,17 @@
 #include <string>
 #include <vector>
 
-#include "screen/font.h"
-#include "screen/glyph_code.h"
+#include "lettering/font.h"
+#include "lettering/glyph_code.h"
 
 namespace {
 
-using natter::screen::GlyphKind;
-using natter::screen::kGlyphCode;
+using natter::lettering::GlyphKind;
+using natter::lettering::kGlyphCode;
 
-constexpr int kWidth = natter::screen::kGlyphWidth;
-constexpr int kHeight = natter::screen::kGlyphHeight;
-constexpr int kBaselineRow = natter::screen::kGlyphBaselineRow;
+constexpr int kWidth = natter::lettering::kGlyphWidth;
+constexpr int kHeight = natter::lettering::kGlyphHeight;
+constexpr int kBaselineRow = natter::lettering::kGlyphBaselineRow;
 constexpr int kScale = 8;            // supersampling per cell pixel and direction
 constexpr double kEmRows = 11.0;     // the em square's height in cell rows
 constexpr double kThreshold = 0.38;  // share of a pixel's area that makes it ink
@@ -56,9 +56,9 @@ Joins JoinsOf(int c) {
   j.left = g.join_class == 1 || g.join_class == 2;
   j.right = g.join_class == 2 || g.join_class == 3;
   if (g.kind == GlyphKind::kLetter) {
-    const auto* letter = natter::screen::LetterOf(static_cast<std::uint8_t>(c));
-    if (letter != nullptr && letter->joining == natter::screen::Joining::kNone) j = {};
-    if (g.rows[2] == c && letter != nullptr && letter->joining != natter::screen::Joining::kNone)
+    const auto* letter = natter::lettering::LetterOf(static_cast<std::uint8_t>(c));
+    if (letter != nullptr && letter->joining == natter::lettering::Joining::kNone) j = {};
+    if (g.rows[2] == c && letter != nullptr && letter->joining != natter::lettering::Joining::kNone)
       j.right = true;
   }
   return j;
@@ -297,8 +297,8 @@ int main(int argc, char** argv) {
                "//\n"
                "// Entry n is the glyph of code 80h + n: 14 rows from the top, bit 7 the\n"
                "// leftmost pixel; the comment names the character it is drawn from.\n"
-               "#include \"screen/font.h\"\n\n"
-               "namespace natter::screen {\n\n"
+               "#include \"lettering/font.h\"\n\n"
+               "namespace natter::lettering {\n\n"
                "const std::array<GlyphBitmap, 128> FontGlyphs = {{\n");
   for (int n = 0; n < 128; ++n) {
     const int c = 0x80 + n;
@@ -309,7 +309,7 @@ int main(int argc, char** argv) {
     if (Drawn(c)) std::fprintf(out, " U+%04X", static_cast<unsigned>(kGlyphCode[c].shown));
     std::fprintf(out, "\n");
   }
-  std::fprintf(out, "}};\n\n}  // namespace natter::screen\n");
+  std::fprintf(out, "}};\n\n}  // namespace natter::lettering\n");
   if (std::fclose(out) != 0) {
     std::fprintf(stderr, "render-font: cannot write %s\n", out_path);
     return 1;

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "app/fatal.h"
 #include "app/main_sequence.h"
 #include "app/texts.h"
-#include "screen/headless_platform.h"
-#include "screen/terminal/terminal_platform.h"
+#include "platform/fatal.h"
+#include "platform/headless_platform.h"
+#include "platform/terminal/terminal_platform.h"
 
 namespace {
 
@@ -27,14 +27,14 @@ natter::app::StartupTexts BuiltinTexts() {
 int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
   std::string error;
-  auto terminal = natter::screen::TerminalPlatform::Open(&error);
+  auto terminal = natter::platform::TerminalPlatform::Open(&error);
   if (terminal == nullptr) {
     if (!args.empty() && args[0] == "/?") {
-      natter::screen::HeadlessPlatform headless;
+      natter::platform::HeadlessPlatform headless;
       natter::app::RunNatter(headless, args, BuiltinTexts());
     }
     std::fprintf(stderr, "natter: %s\n", error.c_str());
-    return natter::app::kExitUsage;
+    return natter::platform::kExitUsage;
   }
   natter::app::RunNatter(*terminal, args, BuiltinTexts());
 }

@@ -1,13 +1,13 @@
 #include "app/main_sequence.h"
 
-#include "app/fatal.h"
 #include "app/setup_file.h"
 #include "app/texts.h"
 #include "cmdline/command_line.h"
 #include "kb/topic_store.h"
-#include "screen/font.h"
-#include "screen/keyboard.h"
-#include "screen/persian_text.h"
+#include "lettering/font.h"
+#include "lettering/persian_text.h"
+#include "platform/fatal.h"
+#include "platform/keyboard.h"
 #include "screen/windows.h"
 #include "talk/reply_selection.h"
 #include "talk/start_talk.h"
@@ -26,14 +26,14 @@ constexpr std::size_t kPersonNameMax = 30;
 Text PersonNameFromArgument(const std::string& arg) {
   bool ascii = true;
   for (unsigned char c : arg) ascii = ascii && c < 0x80;
-  Text name(ascii ? arg : screen::LogicalToGlyph(arg).glyphs);
+  Text name(ascii ? arg : lettering::LogicalToGlyph(arg).glyphs);
   name.Cut(kPersonNameMax);
   return name;
 }
 
 }  // namespace
 
-void SetUpAndTalk(screen::Platform& p, const std::vector<std::string>& args,
+void SetUpAndTalk(platform::Platform& p, const std::vector<std::string>& args,
                   const Text& log_when_none) {
   talk::TalkSettings talk_settings{kPersonName, true};
   if (args.size() >= 2) talk_settings.PersonName = PersonNameFromArgument(args[1]);
@@ -47,8 +47,8 @@ void SetUpAndTalk(screen::Platform& p, const std::vector<std::string>& args,
   if (log_file_name.empty()) log_file_name = log_when_none;
 
   // The program's font, loaded again whatever the banner did.
-  screen::LoadFont(p);
-  screen::ShowHeader(p, header);
+  screen::LoadFont(p.Video());
+  screen::ShowHeader(p.Con(), header);
 
   const talk::ReplyTexts reply_texts = BuiltinReplyTexts();
   const talk::LogTexts log_texts = BuiltinLogTexts();
@@ -57,7 +57,7 @@ void SetUpAndTalk(screen::Platform& p, const std::vector<std::string>& args,
                   log_file_name);
 }
 
-void RunNatter(screen::Platform& p, const std::vector<std::string>& args, StartupTexts texts) {
+void RunNatter(platform::Platform& p, const std::vector<std::string>& args, StartupTexts texts) {
   // The banner library's start-up: its credit texts are kept scrambled.
   cmdline::UnscrambleCredits(texts.credits);
 
@@ -74,12 +74,12 @@ void RunNatter(screen::Platform& p, const std::vector<std::string>& args, Startu
                                     command_line_texts);
   command_line.Parse();
 
-  if (args.empty()) FatalExit(p, Text(kUsageLine));
+  if (args.empty()) platform::FatalExit(p, Text(kUsageLine));
 
-  screen::WaitKey(p, kBannerPauseSteps);
+  platform::WaitKey(p, kBannerPauseSteps);
 
   SetUpAndTalk(p, args);
-  p.Exit(kExitOk);
+  p.Exit(platform::kExitOk);
 }
 
 }  // namespace natter::app

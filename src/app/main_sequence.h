@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "base/text.h"
 #include "cmdline/banner.h"
-#include "cmdline/text.h"
-#include "screen/platform.h"
+#include "platform/platform.h"
 
 namespace natter::app {
 
@@ -33,12 +33,12 @@ struct StartupTexts {
 // conversation; returns when the conversation has ended. When the setup
 // file names no log, `log_when_none` is used instead (empty: no log).
 // REQUIRES: !args.empty().
-void SetUpAndTalk(screen::Platform& p, const std::vector<std::string>& args,
+void SetUpAndTalk(platform::Platform& p, const std::vector<std::string>& args,
                   const Text& log_when_none = Text());
 
 // Runs Natter with `args` (the command-line arguments after the program
 // name) and ends the process with its exit code.
-[[noreturn]] void RunNatter(screen::Platform& p, const std::vector<std::string>& args,
+[[noreturn]] void RunNatter(platform::Platform& p, const std::vector<std::string>& args,
                             StartupTexts texts);
 
 }  // namespace natter::app

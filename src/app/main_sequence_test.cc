@@ -7,30 +7,30 @@
 #include <sstream>
 
 #include "app/texts.h"
-#include "screen/keyboard.h"
-#include "screen/memory_platform.h"
+#include "platform/keyboard.h"
+#include "platform/memory_platform.h"
 
 namespace natter::app {
 namespace {
 
-int RunToExit(screen::MemoryPlatform& p, const std::vector<std::string>& args) {
+int RunToExit(platform::MemoryPlatform& p, const std::vector<std::string>& args) {
   try {
     RunNatter(p, args, StartupTexts{});
-  } catch (const screen::ExitRequest& e) {
+  } catch (const platform::ExitRequest& e) {
     return e.code;
   }
   ADD_FAILURE() << "RunNatter returned";
   return -1;
 }
 
-int RowOf(const screen::MemoryPlatform& p, const std::string& text) {
+int RowOf(const platform::MemoryPlatform& p, const std::string& text) {
   for (int r = 1; r <= 25; ++r)
     if (p.TrimmedRow(r) == text) return r;
   return 0;
 }
 
 TEST(MainSequenceTest, NoArgumentShowsBannerThenUsageWithoutThePause) {
-  screen::MemoryPlatform p;
+  platform::MemoryPlatform p;
   EXPECT_EQ(RunToExit(p, {}), 2);
   EXPECT_EQ(p.TrimmedRow(1), "");
   EXPECT_EQ(static_cast<std::uint8_t>(p.Row(2)[0]), 218);  // the banner's top border
@@ -42,7 +42,7 @@ TEST(MainSequenceTest, NoArgumentShowsBannerThenUsageWithoutThePause) {
 }
 
 TEST(MainSequenceTest, NatterShowsAuthorLinesAndCreditLineA) {
-  screen::MemoryPlatform p;
+  platform::MemoryPlatform p;
   RunToExit(p, {"/&ETEXT"});
   // Top border, title, two author lines, credit line A, bottom border.
   EXPECT_EQ(static_cast<std::uint8_t>(p.Row(2)[0]), 218);
@@ -51,8 +51,8 @@ TEST(MainSequenceTest, NatterShowsAuthorLinesAndCreditLineA) {
 }
 
 TEST(MainSequenceTest, BannerPauseEndsOnAKey) {
-  screen::MemoryPlatform p;
-  p.PushKeyAt(1200, screen::KeyStroke{'x', 0});
+  platform::MemoryPlatform p;
+  p.PushKeyAt(1200, platform::KeyStroke{'x', 0});
   RunToExit(p, {"missing.set"});
   EXPECT_EQ(p.KeysLeft(), 0u);  // the key was consumed by the pause
   EXPECT_LT(p.NowMs(), 1300u);
@@ -60,7 +60,7 @@ TEST(MainSequenceTest, BannerPauseEndsOnAKey) {
 
 
 TEST(MainSequenceTest, HelpShowsTheUsageAndEndsWithExitCode0) {
-  screen::MemoryPlatform p;
+  platform::MemoryPlatform p;
   EXPECT_EQ(RunToExit(p, {"/?", "/&ETEXT"}), 0);
   const int usage = RowOf(p, "Usage:");
   ASSERT_GT(usage, 0);
@@ -88,9 +88,9 @@ TEST(MainSequenceTest, ARunFromTheSetupFileToTheFarewell) {
       std::ofstream f(log, std::ios::binary | std::ios::trunc);
       f << "earlier\r\n";
     }
-    screen::MemoryPlatform p;
+    platform::MemoryPlatform p;
     p.PushKey({'x', 0});               // ends the banner pause
-    p.PushKeyCode(screen::kKeyEsc);    // ends the conversation at once
+    p.PushKeyCode(platform::kKeyEsc);    // ends the conversation at once
     std::vector<std::string> args = {setup, "Sara-with-a-name-longer-than-thirty"};
     if (!append) args.push_back("NOAPPEND");
     EXPECT_EQ(RunToExit(p, args), 0);

@@ -2,9 +2,9 @@
 
 #include <memory>
 
-#include "app/fatal.h"
 #include "kb/get_db.h"
 #include "kb/marked_line_reader.h"
+#include "platform/fatal.h"
 
 namespace natter::app {
 
@@ -12,14 +12,14 @@ void RestoreHeaderTail(Text& t) {
   for (std::size_t i = 0; i < t.size(); ++i) t[i] ^= kHeaderTailKey;
 }
 
-void SetUpFile(screen::Platform& p, const Text& setup_name, const SetupTexts& builtins,
+void SetUpFile(platform::Platform& p, const Text& setup_name, const SetupTexts& builtins,
                Text& header_tail, kb::TopicStore& store, Text* log_file_name) {
   Text name = setup_name;
   name.Cut(kMaxSetupText);
   const Text cannot_open = Text("SetUpFile: can' open ") + name;
   int error = 0;
-  std::unique_ptr<screen::InputFile> file = p.OpenInput(name.str(), &error);
-  if (file == nullptr) FatalExit(p, cannot_open);
+  std::unique_ptr<platform::InputFile> file = p.OpenInput(name.str(), &error);
+  if (file == nullptr) platform::FatalExit(p, cannot_open);
 
   RestoreHeaderTail(header_tail);
   store.ClearHeads();
@@ -35,7 +35,7 @@ void SetUpFile(screen::Platform& p, const Text& setup_name, const SetupTexts& bu
       p.Con().WriteLn(line.text());
     }
   }
-  if (reader.failed()) FatalExit(p, cannot_open);
+  if (reader.failed()) platform::FatalExit(p, cannot_open);
   file.reset();
 
   if (store.SingleWordReplies() == nullptr) {

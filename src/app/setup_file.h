@@ -13,9 +13,9 @@
 
 #include <cstdint>
 
-#include "cmdline/text.h"
+#include "base/text.h"
 #include "kb/topic_store.h"
-#include "screen/platform.h"
+#include "platform/platform.h"
 
 namespace natter::app {
 
@@ -42,7 +42,7 @@ void RestoreHeaderTail(Text& t);
 // call it once per run. Ends the program when the setup file cannot be
 // opened or read: FatalExit "SetUpFile: can' open " + name (exit code 2);
 // and on every failure of GetDB.
-void SetUpFile(screen::Platform& p, const Text& setup_name, const SetupTexts& builtins,
+void SetUpFile(platform::Platform& p, const Text& setup_name, const SetupTexts& builtins,
                Text& header_tail, kb::TopicStore& store, Text* log_file_name);
 
 }  // namespace natter::app

@@ -11,14 +11,14 @@
 //
 // Two groups are kept scrambled in the program, as they are stored:
 // HeaderTail (each byte XORed with kHeaderTailKey; SetUpFile restores it)
-// and the twelve credit texts (cmdline::Unscramble with the library's key;
+// and the twelve credit texts (base::Unscramble with the library's key;
 // the banner library's start-up restores them).
 #pragma once
 
 #include "app/setup_file.h"
+#include "base/text.h"
 #include "cmdline/banner.h"
 #include "cmdline/command_line.h"
-#include "cmdline/text.h"
 #include "screen/windows.h"
 #include "talk/log_texts.h"
 #include "talk/reply_selection.h"

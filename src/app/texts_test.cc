@@ -9,13 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "cmdline/strings.h"
+#include "base/strings.h"
 #include "kb/normalize.h"
-#include "screen/glyph_code.h"
-#include "screen/fribidi_reference_testing.h"
-#include "screen/glyph_display.h"
-#include "screen/persian_text.h"
-#include "screen/utf8.h"
+#include "lettering/fribidi_reference_testing.h"
+#include "lettering/glyph_code.h"
+#include "lettering/glyph_display.h"
+#include "lettering/persian_text.h"
+#include "lettering/utf8.h"
 
 namespace natter::app {
 namespace {
@@ -88,7 +88,7 @@ std::string KeptBytes(const std::string& plain, Kept kept) {
   if (kept == Kept::kHeaderTail) {
     for (std::size_t i = 0; i < t.size(); ++i) t[i] ^= kHeaderTailKey;
   } else if (kept == Kept::kCredit) {
-    cmdline::Unscramble(t);  // its own inverse
+    base::Unscramble(t);  // its own inverse
   }
   return t.str();
 }
@@ -168,7 +168,7 @@ TEST(TextsTest, EveryTextIsThePersianOfTheDocument) {
     auto it = doc.find(t.name);
     ASSERT_NE(it, doc.end()) << t.name << " is not in docs/texts.md";
     const DocRow& row = it->second;
-    const screen::GlyphLine converted = screen::LogicalToGlyph(row.source);
+    const lettering::GlyphLine converted = lettering::LogicalToGlyph(row.source);
     EXPECT_TRUE(converted.unknown.empty()) << t.name << " holds a character without a glyph";
     EXPECT_EQ(t.text.str(), converted.glyphs)
         << t.name << ": the stored bytes are not the Persian of docs/texts.md; keep "
@@ -179,7 +179,7 @@ TEST(TextsTest, EveryTextIsThePersianOfTheDocument) {
     }
     // On the terminal, with the font loaded, the cells show what FriBidi
     // draws for the Persian.
-    EXPECT_EQ(screen::ShownText(t.text, true), screen::FribidiShownUtf8(row.source)) << t.name;
+    EXPECT_EQ(lettering::ShownText(t.text, true), lettering::FribidiShownUtf8(row.source)) << t.name;
   }
 }
 
@@ -218,8 +218,8 @@ TEST(TextsTest, ScrambledTextsAreStoredScrambled) {
                                     &plain.credits.extra_line1, &plain.credits.extra_line2};
   for (int i = 0; i < 6; ++i) {
     Text n = s[i]->national, e = s[i]->english;
-    EXPECT_EQ(cmdline::Unscramble(n), p[i]->national) << i;
-    EXPECT_EQ(cmdline::Unscramble(e), p[i]->english) << i;
+    EXPECT_EQ(base::Unscramble(n), p[i]->national) << i;
+    EXPECT_EQ(base::Unscramble(e), p[i]->english) << i;
     EXPECT_NE(s[i]->national, p[i]->national) << i;
     EXPECT_NE(s[i]->english, p[i]->english) << i;
   }
@@ -228,7 +228,7 @@ TEST(TextsTest, ScrambledTextsAreStoredScrambled) {
 bool AllLetters(const Text& t) {
   if (t.empty()) return false;
   for (std::uint8_t c : t)
-    if (!screen::IsLetter(c)) return false;
+    if (!lettering::IsLetter(c)) return false;
   return true;
 }
 
@@ -245,7 +245,7 @@ TEST(TextsTest, FixedPunctuationAndWords) {
 
   EXPECT_EQ(t.reply.SingleWordLead.Sub(0, 3), Text("..."));
   const Text& lead = t.reply.RecallLead;
-  EXPECT_FALSE(screen::IsLetter(lead[0]));
+  EXPECT_FALSE(lettering::IsLetter(lead[0]));
   EXPECT_GE(lead[0], 0x80);  // a sign of the glyph code
   EXPECT_EQ(lead.Sub(1), Text(" \""));
   EXPECT_EQ(t.reply.RecallTail.Sub(0, 3), Text("\" :"));
@@ -266,7 +266,7 @@ TEST(TextsTest, FixedPunctuationAndWords) {
   for (const Text& day : t.log.DayNames) {
     std::size_t spaces = 0;
     while (spaces < day.size() && day[spaces] == ' ') ++spaces;
-    EXPECT_TRUE(AllLetters(day.Sub(spaces))) << screen::GlyphToLogical(day.view());
+    EXPECT_TRUE(AllLetters(day.Sub(spaces))) << lettering::GlyphToLogical(day.view());
   }
   // The version number stands in both titles, in the glyph code's digits.
   const std::string version = "\x81.\x81\x81";

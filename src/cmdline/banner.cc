@@ -2,8 +2,8 @@
 
 #include <array>
 
-#include "cmdline/strings.h"
-#include "screen/platform.h"
+#include "base/strings.h"
+#include "platform/platform.h"
 
 namespace natter::cmdline {
 namespace {
@@ -12,19 +12,19 @@ constexpr std::uint8_t kTopLeft = 218, kTopRight = 191, kBottomLeft = 192, kBott
 constexpr std::uint8_t kHorizontal = 196, kVertical = 179;
 constexpr std::size_t kInnerWidth = 77;
 
-void BorderLine(screen::Platform& p, std::uint8_t left, std::uint8_t right) {
-  p.Con().WriteLn(Text().Append(left) + Replicate(Text().Append(kHorizontal), kInnerWidth) +
+void BorderLine(platform::Platform& p, std::uint8_t left, std::uint8_t right) {
+  p.Con().WriteLn(Text().Append(left) + base::Replicate(Text().Append(kHorizontal), kInnerWidth) +
                   Text().Append(right));
 }
 
-void ContentLine(screen::Platform& p, bool national, const Text& national_text,
+void ContentLine(platform::Platform& p, bool national, const Text& national_text,
                  const Text& english_text) {
   p.Con().WriteLn(Text().Append(kVertical) +
-                  FitText(national, Choose(national, national_text, english_text), kInnerWidth) +
+                  base::FitText(national, base::Choose(national, national_text, english_text), kInnerWidth) +
                   Text().Append(kVertical));
 }
 
-void ContentLine(screen::Platform& p, bool national, const CreditPair& pair) {
+void ContentLine(platform::Platform& p, bool national, const CreditPair& pair) {
   ContentLine(p, national, pair.national, pair.english);
 }
 
@@ -44,14 +44,14 @@ void UnscrambleCredits(CreditTexts& c) {
   CreditPair* order[] = {&c.credit_line_a, &c.extra_line1,  &c.credit_line_b,
                          &c.extra_line2,   &c.author_line1, &c.author_line2};
   for (CreditPair* pair : order) {
-    Unscramble(pair->national);
-    Unscramble(pair->english);
+    base::Unscramble(pair->national);
+    base::Unscramble(pair->english);
   }
 }
 
 void ReadBannerSwitches(const std::vector<std::string>& args, BannerSettings& settings) {
   for (const std::string& arg : args) {
-    const Text upper = UpperCase(Text(arg));
+    const Text upper = base::UpperCase(Text(arg));
     // An argument longer than a text can hold is never a switch.
     if (arg.size() > Text::kMax) continue;
     for (const Switch& s : kSwitches) {
@@ -60,7 +60,7 @@ void ReadBannerSwitches(const std::vector<std::string>& args, BannerSettings& se
   }
 }
 
-void DrawBanner(screen::Platform& p, const BannerSettings& settings, const CreditTexts& credits,
+void DrawBanner(platform::Platform& p, const BannerSettings& settings, const CreditTexts& credits,
                 const Text& national_title, const Text& english_title) {
   const bool national = settings.national_text;
   p.Con().WriteLn();

@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "cmdline/text.h"
+#include "base/text.h"
 
-namespace natter::screen {
+namespace natter::platform {
 class Platform;
 }
 
@@ -50,7 +50,7 @@ void ReadBannerSwitches(const std::vector<std::string>& args, BannerSettings& se
 // Ends the current console line, then draws the box line by line at the
 // cursor: top border, the title line, the credit lines the settings select,
 // bottom border. Every line is 79 cells: a bar, 77 cells of text, a bar.
-void DrawBanner(screen::Platform& p, const BannerSettings& settings, const CreditTexts& credits,
+void DrawBanner(platform::Platform& p, const BannerSettings& settings, const CreditTexts& credits,
                 const Text& national_title, const Text& english_title);
 
 }  // namespace natter::cmdline

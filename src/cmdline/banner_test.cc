@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "cmdline/strings.h"
-#include "screen/memory_platform.h"
+#include "base/strings.h"
+#include "platform/memory_platform.h"
 
 namespace natter::cmdline {
 namespace {
@@ -21,7 +21,7 @@ CreditTexts FixtureCredits() {
 
 // The banner's rows from row 2 on (row 1 is the empty line it starts with),
 // each cut to the 79 cells the box occupies.
-std::vector<std::string> BoxRows(const screen::MemoryPlatform& p) {
+std::vector<std::string> BoxRows(const platform::MemoryPlatform& p) {
   std::vector<std::string> rows;
   for (int r = 2; r <= 25; ++r) {
     const std::string row = p.Row(r).substr(0, 79);
@@ -47,7 +47,7 @@ TEST(BannerTest, LinesFollowTheSettings) {
        {"E-title", "E-author1", "E-author2", "E-creditB", "E-extra1", "E-extra2"}},
   };
   for (const auto& c : cases) {
-    screen::MemoryPlatform p;
+    platform::MemoryPlatform p;
     BannerSettings s = c.settings;
     s.national_text = false;
     DrawBanner(p, s, FixtureCredits(), Text("N-title"), Text("E-title"));
@@ -62,14 +62,14 @@ TEST(BannerTest, LinesFollowTheSettings) {
       const std::string& row = rows[i + 1];
       EXPECT_EQ(static_cast<std::uint8_t>(row[0]), 179) << c.name;
       EXPECT_EQ(static_cast<std::uint8_t>(row[78]), 179) << c.name;
-      EXPECT_EQ(Inner(row), FitText(false, Text(c.contents[i]), 77).str()) << c.name;
+      EXPECT_EQ(Inner(row), base::FitText(false, Text(c.contents[i]), 77).str()) << c.name;
     }
   }
 }
 
 TEST(BannerTest, NationalTextIsRightAlignedEnglishLeftAligned) {
   for (bool national : {true, false}) {
-    screen::MemoryPlatform p;
+    platform::MemoryPlatform p;
     BannerSettings s;
     s.national_text = national;
     DrawBanner(p, s, FixtureCredits(), Text("N-title"), Text("E-title"));
@@ -96,7 +96,7 @@ TEST(BannerTest, LongAndEmptyTitlesFitTheBox) {
       {true, "", std::string(77, ' ')},
   };
   for (const auto& c : cases) {
-    screen::MemoryPlatform p;
+    platform::MemoryPlatform p;
     BannerSettings s;
     s.national_text = c.national;
     DrawBanner(p, s, FixtureCredits(), Text(c.title), Text(c.title));
@@ -130,8 +130,8 @@ TEST(BannerTest, CreditsUnscrambleOnceBackToTheirText) {
   CreditTexts stored = plain;
   for (CreditPair* pair : {&stored.author_line1, &stored.author_line2, &stored.credit_line_a,
                            &stored.credit_line_b, &stored.extra_line1, &stored.extra_line2}) {
-    Unscramble(pair->national);
-    Unscramble(pair->english);
+    base::Unscramble(pair->national);
+    base::Unscramble(pair->english);
   }
   EXPECT_NE(stored.credit_line_a.english, plain.credit_line_a.english);
   UnscrambleCredits(stored);

@@ -1,9 +1,9 @@
 #include "cmdline/command_line.h"
 
 
-#include "cmdline/strings.h"
-#include "screen/font.h"
-#include "screen/keyboard.h"
+#include "base/strings.h"
+#include "lettering/font.h"
+#include "platform/keyboard.h"
 
 namespace natter::cmdline {
 
@@ -29,7 +29,7 @@ bool StartsWithSlash(const Text& t) { return !t.empty() && t[0] == '/'; }
 
 // Pads on the left to `width`, never cutting.
 Text PadLeft(const Text& t, std::size_t width) {
-  return t.size() >= width ? t : Spaces(width - t.size()) + t;
+  return t.size() >= width ? t : base::Spaces(width - t.size()) + t;
 }
 
 // The variable a target points at, when it points at one of type T.
@@ -41,15 +41,15 @@ T* TargetOf(ParamTarget& t) {
 
 }  // namespace
 
-void Say(screen::Platform& p, bool national_text, const Text& national, const Text& english) {
+void Say(platform::Platform& p, bool national_text, const Text& national, const Text& english) {
   if (national_text) {
-    WriteRight(p, national);
+    screen::WriteRight(p.Con(), national);
   } else {
     p.Con().WriteLn(english);
   }
 }
 
-CommandLine::CommandLine(screen::Platform& p, const std::vector<std::string>& args,
+CommandLine::CommandLine(platform::Platform& p, const std::vector<std::string>& args,
                          BannerSettings& settings, const CreditTexts& credits,
                          const Text& prog_name, const Text& english_title,
                          const Text& national_title, const CommandLineTexts& texts)
@@ -58,7 +58,7 @@ CommandLine::CommandLine(screen::Platform& p, const std::vector<std::string>& ar
   Count = 0;
   ReadBannerSwitches(args, settings_);
   // The national texts are drawn in the program's own letters.
-  if (settings_.national_text) screen::LoadFont(p_);
+  if (settings_.national_text) screen::LoadFont(p_.Video());
   ProgName = prog_name;
   DrawBanner(p_, settings_, credits, national_title, english_title);
 }
@@ -96,7 +96,7 @@ void CommandLine::ShowUsage() {
 
 void CommandLine::ShowParamLine(const ParamDesc& desc) {
   Text line = PadLeft(desc.Name, kNameField) + Text(": ") +
-              FitText(settings_.national_text, desc.Description, kDescriptionField) + Text(" ,");
+              base::FitText(settings_.national_text, desc.Description, kDescriptionField) + Text(" ,");
   if (!desc.Default.empty()) line += Text("  Default : ") + desc.Default;
   p_.Con().WriteLn(line);
 }
@@ -130,7 +130,7 @@ void CommandLine::FillParam(const Text& argument, ParamDesc& desc) {
   const std::size_t n = desc.Prefix.size();
   // Only the prefix is compared without regard to case; the value keeps
   // the case it was given in.
-  if (UpperCase(argument.Sub(0, n)) != desc.Prefix) return;
+  if (base::UpperCase(argument.Sub(0, n)) != desc.Prefix) return;
   const Text value = argument.Sub(n);
   desc.Value = value;
   desc.Value.Cut(kMaxValue);
@@ -145,7 +145,7 @@ void CommandLine::Convert(const Text& value, ParamDesc& desc) {
     case kInFile:
     case kInText: {
       int error = 0;
-      std::unique_ptr<screen::InputFile> f = p_.OpenInput(name.str(), &error);
+      std::unique_ptr<platform::InputFile> f = p_.OpenInput(name.str(), &error);
       if (f == nullptr) {
         Say(Around(texts_.FileNotFound, name),
             Text("Error: File ") + name +
@@ -157,9 +157,9 @@ void CommandLine::Convert(const Text& value, ParamDesc& desc) {
     }
     case kOutFile:
     case kOutText: {
-      if (FileExists(name.str())) AskOverwrite(name, desc.Kind == kOutText);
+      if (base::FileExists(name.str())) AskOverwrite(name, desc.Kind == kOutText);
       int error = 0;
-      std::unique_ptr<screen::OutputFile> f = p_.OpenOutput(name.str(), false, &error);
+      std::unique_ptr<platform::OutputFile> f = p_.OpenOutput(name.str(), false, &error);
       if (f == nullptr) {
         Say(texts_.CannotWrite, Text("Error: Can not write to this file"));
         p_.Exit(kExitBadValue);
@@ -169,8 +169,8 @@ void CommandLine::Convert(const Text& value, ParamDesc& desc) {
     }
     case kHexValue:
     case kDecValue: {
-      const bool ok = desc.Kind == kHexValue ? HexToNum(value, &desc.Data.number)
-                                             : DecToNum(value, &desc.Data.number);
+      const bool ok = desc.Kind == kHexValue ? base::HexToNum(value, &desc.Data.number)
+                                             : base::DecToNum(value, &desc.Data.number);
       if (!ok) {
         Say(desc.Text + texts_.BadNumberSuffix, Text("Error: ") + desc.Text);
         p_.Exit(kExitBadValue);
@@ -194,7 +194,7 @@ void CommandLine::AskOverwrite(const Text& name, bool text_kind) {
       Text("Warning: File ") + name +
           Text(text_kind ? " is already exists ,Overwrite ?" : " already exists ,Overwrite ?"));
   for (;;) {
-    std::uint16_t key = screen::GetKeyCode(p_);
+    std::uint16_t key = platform::GetKeyCode(p_);
     if (key >= 'a' && key <= 'z') key = static_cast<std::uint16_t>(key - 'a' + 'A');
     if (key == 'N') {
       Say(texts_.OkAnswer, Text("Ok !"));
@@ -221,10 +221,10 @@ void CommandLine::CopyToTarget(ParamDesc& desc) {
   const std::uint8_t k = desc.Kind;
   ParamTarget& t = desc.Target;
   // A target whose type does not suit the kind receives nothing.
-  if (auto* in = TargetOf<std::shared_ptr<screen::InputFile>>(t);
+  if (auto* in = TargetOf<std::shared_ptr<platform::InputFile>>(t);
       in != nullptr && (k == kInFile || k == kInText)) {
     *in = d.in_file;
-  } else if (auto* out = TargetOf<std::shared_ptr<screen::OutputFile>>(t);
+  } else if (auto* out = TargetOf<std::shared_ptr<platform::OutputFile>>(t);
              out != nullptr && (k == kOutFile || k == kOutText)) {
     *out = d.out_file;
   } else if (auto* number = TargetOf<std::uint16_t>(t);

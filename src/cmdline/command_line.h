@@ -22,10 +22,10 @@
 #include <variant>
 #include <vector>
 
+#include "base/text.h"
 #include "cmdline/banner.h"
-#include "cmdline/text.h"
-#include "screen/files.h"
-#include "screen/platform.h"
+#include "platform/files.h"
+#include "platform/platform.h"
 
 namespace natter::cmdline {
 
@@ -44,8 +44,8 @@ enum ParamKind : std::uint8_t {
 
 // A converted value; only the member of the descriptor's kind is set.
 struct ParamData {
-  std::shared_ptr<screen::InputFile> in_file;    // kInFile, kInText
-  std::shared_ptr<screen::OutputFile> out_file;  // kOutFile, kOutText
+  std::shared_ptr<platform::InputFile> in_file;    // kInFile, kInText
+  std::shared_ptr<platform::OutputFile> out_file;  // kOutFile, kOutText
   std::uint16_t number = 0;                      // kHexValue, kDecValue
   std::uint8_t character = 0;                    // kCharValue (0 for an empty value)
   Text string;                                   // kStringValue
@@ -55,8 +55,8 @@ struct ParamData {
 // must suit the descriptor's kind (a file handle for kinds 0-3, a number for
 // 4 and 5, a character for 7, a text for 8). Nothing is copied for kind 6.
 using ParamTarget =
-    std::variant<std::monostate, std::shared_ptr<screen::InputFile>*,
-                 std::shared_ptr<screen::OutputFile>*, std::uint16_t*, std::uint8_t*, Text*>;
+    std::variant<std::monostate, std::shared_ptr<platform::InputFile>*,
+                 std::shared_ptr<platform::OutputFile>*, std::uint16_t*, std::uint8_t*, Text*>;
 
 struct ParamDesc {
   bool Filled = false;
@@ -91,7 +91,7 @@ struct CommandLineTexts {
 
 // Writes `national` right-aligned to column 79 when `national_text`, else
 // `english` from the cursor; then ends the line.
-void Say(screen::Platform& p, bool national_text, const natter::Text& national,
+void Say(platform::Platform& p, bool national_text, const natter::Text& national,
          const natter::Text& english);
 
 class CommandLine {
@@ -102,7 +102,7 @@ class CommandLine {
   // name) into `settings`, loads the font when the national text set is
   // chosen, and draws the banner box. `p`, `settings` and `texts` must
   // outlive the object.
-  CommandLine(screen::Platform& p, const std::vector<std::string>& args,
+  CommandLine(platform::Platform& p, const std::vector<std::string>& args,
               BannerSettings& settings, const CreditTexts& credits,
               const natter::Text& prog_name, const natter::Text& english_title,
               const natter::Text& national_title, const CommandLineTexts& texts);
@@ -138,7 +138,7 @@ class CommandLine {
   void AskOverwrite(const natter::Text& name, bool text_kind);
   void CopyToTarget(ParamDesc& desc);
 
-  screen::Platform& p_;
+  platform::Platform& p_;
   std::vector<natter::Text> args_;
   BannerSettings& settings_;
   const CommandLineTexts& texts_;

@@ -8,7 +8,7 @@
 #include <memory>
 #include <sstream>
 
-#include "screen/memory_platform.h"
+#include "platform/memory_platform.h"
 
 namespace natter::cmdline {
 namespace {
@@ -59,7 +59,7 @@ struct CmdRun {
   int Parse() {
     try {
       cl->Parse();
-    } catch (const screen::ExitRequest& e) {
+    } catch (const platform::ExitRequest& e) {
       return e.code;
     }
     return -1;
@@ -78,7 +78,7 @@ struct CmdRun {
     return 0;
   }
 
-  screen::MemoryPlatform p;
+  platform::MemoryPlatform p;
   BannerSettings settings;
   CreditTexts credits = FixtureCredits();
   CommandLineTexts texts = FixtureTexts();
@@ -302,7 +302,7 @@ TEST(CommandLineTest, InputFiles) {
   WriteFile(path, "data");
   // Paths begin with "/", so they are given behind a prefix.
   CmdRun r({"/F:" + path});
-  std::shared_ptr<screen::InputFile> target;
+  std::shared_ptr<platform::InputFile> target;
   r.Desc(0, kInFile, "/F:").Target = &target;
   EXPECT_EQ(r.Parse(), -1);
   ASSERT_NE(target, nullptr);  // opened under its own, mixed-case name
@@ -358,7 +358,7 @@ TEST(CommandLineTest, OutputFilesAskBeforeOverwriting) {
     std::remove(path.c_str());
     if (c.exists) WriteFile(path, "old contents");
     CmdRun r({"/O:" + path});
-    std::shared_ptr<screen::OutputFile> target;
+    std::shared_ptr<platform::OutputFile> target;
     r.Desc(0, c.kind, "/O:").Target = &target;
     r.p.PushText(c.keys);
     const int row = r.AfterBanner();
@@ -382,7 +382,7 @@ TEST(CommandLineTest, OutputFilesAskBeforeOverwriting) {
 }
 
 TEST(SayTest, FollowsTheTextSet) {
-  screen::MemoryPlatform p;
+  platform::MemoryPlatform p;
   Say(p, true, Text("national"), Text("english"));
   Say(p, false, Text("national"), Text("english"));
   EXPECT_EQ(p.TrimmedRow(1), std::string(79 - 8, ' ') + "national");

@@ -15,11 +15,11 @@
 #include <memory>
 #include <string>
 
-#include "screen/memory_platform.h"
+#include "platform/memory_platform.h"
 
 namespace natter::kb::testing {
 
-class FilePlatform : public screen::MemoryPlatform {
+class FilePlatform : public platform::MemoryPlatform {
  public:
   void AddFile(const std::string& name, std::string bytes) {
     files_[name] = {std::move(bytes), -1};
@@ -33,7 +33,7 @@ class FilePlatform : public screen::MemoryPlatform {
   void SetMemoryOnly(bool only) { memory_only_ = only; }
   int opens() const { return opens_; }
 
-  std::unique_ptr<screen::InputFile> OpenInput(const std::string& path, int* error) override {
+  std::unique_ptr<platform::InputFile> OpenInput(const std::string& path, int* error) override {
     ++opens_;
     if (denied_.count(path) != 0) {
       if (error != nullptr) *error = EACCES;
@@ -62,7 +62,7 @@ class FilePlatform : public screen::MemoryPlatform {
     std::string bytes;
     long fail_at;
   };
-  class MemoryFile : public screen::InputFile {
+  class MemoryFile : public platform::InputFile {
    public:
     MemoryFile(const std::string& bytes, long fail_at, std::size_t piece)
         : bytes_(bytes), fail_at_(fail_at), piece_(piece) {}
@@ -96,7 +96,7 @@ class FilePlatform : public screen::MemoryPlatform {
 inline int ExitCodeOf(const std::function<void()>& f) {
   try {
     f();
-  } catch (const screen::ExitRequest& e) {
+  } catch (const platform::ExitRequest& e) {
     return e.code;
   }
   return -1;

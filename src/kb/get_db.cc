@@ -7,11 +7,11 @@
 #include <memory>
 #include <string_view>
 
-#include "app/fatal.h"
 #include "kb/marked_line_reader.h"
 #include "kb/marker_rules.h"
 #include "kb/read_ahead.h"
-#include "screen/glyph_code.h"
+#include "lettering/glyph_code.h"
+#include "platform/fatal.h"
 #include "screen/video_mem.h"
 
 namespace natter::kb {
@@ -58,7 +58,7 @@ constexpr std::array<std::array<char, 3>, 1000> kLowDigits = MakeLowDigits();
 // as they were, as WriteAt does.
 class Progress {
  public:
-  Progress(screen::Platform& p, int col, int row)
+  Progress(platform::Platform& p, int col, int row)
       : p_(p), first_cell_(screen::VideoMem::CellNumber(col + 1, row)) {}
 
   void Show() {
@@ -173,7 +173,7 @@ class Progress {
     }
   }
 
-  screen::Platform& p_;
+  platform::Platform& p_;
   int first_cell_;
   // The number shown: its decimal digits (none before the first Show), the
   // spaces before them, its value, and that value without its last three
@@ -201,14 +201,14 @@ inline std::size_t MakeKeyword(std::span<const std::uint8_t> bytes, std::uint8_t
   // 255), and only if a space was among them is it taken out.
   bool spaces = false;
   for (std::size_t i = 0; i < size; ++i) {
-    out[i] = screen::NormTable[bytes[i]];
+    out[i] = lettering::NormTable[bytes[i]];
     spaces |= bytes[i] == ' ';
   }
   if (!spaces && size == bytes.size()) return size;
   std::size_t n = 0;
   for (std::uint8_t b : bytes) {
     if (n == Text::kMax) break;
-    out[n] = screen::NormTable[b];
+    out[n] = lettering::NormTable[b];
     n += b != ' ' ? 1 : 0;
   }
   return n;
@@ -227,14 +227,14 @@ std::size_t MakeTopicKeyword(std::span<const std::uint8_t> bytes, std::uint8_t* 
   return MakeKeyword(bytes, out);
 }
 
-void GetDB(screen::Platform& p, const Text& file_name, TopicStore& store) {
+void GetDB(platform::Platform& p, const Text& file_name, TopicStore& store) {
   int error = 0;
-  std::unique_ptr<screen::InputFile> file = p.OpenInput(file_name.str(), &error);
+  std::unique_ptr<platform::InputFile> file = p.OpenInput(file_name.str(), &error);
   if (p.Memory().TotalFree() < kMinFreeToLoad) {
-    app::TalkError(p, Text("GetDB: max available memory blaock = ") +
+    platform::TalkError(p, Text("GetDB: max available memory blaock = ") +
                           Decimal(p.Memory().LargestFree()));
   }
-  if (file == nullptr) app::FatalExit(p, "File not found");
+  if (file == nullptr) platform::FatalExit(p, "File not found");
 
   screen::Console& con = p.Con();
   con.WriteLn();
@@ -257,7 +257,7 @@ void GetDB(screen::Platform& p, const Text& file_name, TopicStore& store) {
   while (lines.Next(&line, &made)) {
     const MarkerKind kind = KindOfMarker(line.marker);
     if (!rules.Step(kind, line.text_empty())) [[unlikely]] {
-      app::TalkError(p, MarkerMessage(line.marker, line.empty_line, line.number, file_name));
+      platform::TalkError(p, MarkerMessage(line.marker, line.empty_line, line.number, file_name));
     }
     if (!line.text_empty()) {
       switch (kind) {
@@ -292,7 +292,7 @@ void GetDB(screen::Platform& p, const Text& file_name, TopicStore& store) {
     progress.Show();
   }
   // A file that opened but cannot be read to its end is as good as missing.
-  if (reader.failed()) app::FatalExit(p, "File not found");
+  if (reader.failed()) platform::FatalExit(p, "File not found");
 }
 
 }  // namespace natter::kb

@@ -10,9 +10,9 @@
 #include <cstdint>
 #include <span>
 
-#include "cmdline/text.h"
+#include "base/text.h"
 #include "kb/topic_store.h"
-#include "screen/platform.h"
+#include "platform/platform.h"
 
 namespace natter::kb {
 
@@ -30,7 +30,7 @@ inline constexpr std::size_t kMinFreeToLoad = 512;
 //     \"<marker>\" in <file name> line: <n>" (the quotes empty for an empty
 //     line);
 //   the budget runs out: StringOperationError (see TopicStore).
-void GetDB(screen::Platform& p, const Text& file_name, TopicStore& store);
+void GetDB(platform::Platform& p, const Text& file_name, TopicStore& store);
 
 // The keyword that a topic line's text stands for: every space removed, then
 // normalised.

@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "kb/file_platform_testing.h"
+#include "kb/marked_line_reader.h"
 #include "kb/marker_rules.h"
 #include "kb/normalize.h"
-#include "kb/marked_line_reader.h"
 #include "kb/read_ahead.h"
-#include "screen/glyph_code.h"
+#include "lettering/glyph_code.h"
 #include "screen/windows.h"
 
 namespace natter::kb {
@@ -222,10 +222,10 @@ TEST(GetDBTest, KeywordsLoseTheirSpacesRepliesStayAsRead) {
 TEST(GetDBTest, KeywordsAreNormalised) {
   std::uint8_t variant = 0;
   for (int c = 0x80; c < 0x100 && variant == 0; ++c) {
-    if (screen::NormTable[c] != c) variant = static_cast<std::uint8_t>(c);
+    if (lettering::NormTable[c] != c) variant = static_cast<std::uint8_t>(c);
   }
   ASSERT_NE(variant, 0);
-  const std::uint8_t normal = screen::NormTable[variant];
+  const std::uint8_t normal = lettering::NormTable[variant];
   FilePlatform p;
   p.AddFile("n.kb", std::string(">ab") + char(variant) + "\r\n:one\r\n>AB" + char(normal) +
                         "\r\n:two\r\n");
@@ -382,7 +382,7 @@ class RecordingPlatform : public FilePlatform {
   }
 };
 
-std::string AllCells(const screen::MemoryPlatform& p) {
+std::string AllCells(const platform::MemoryPlatform& p) {
   std::string cells;
   for (int row = 1; row <= screen::kRows; ++row) cells += p.Row(row);
   return cells;
@@ -434,7 +434,7 @@ TEST(GetDBTest, ProgressFigureAfterEveryLine) {
     if (c.budget != 0) p.Memory().Reset(c.budget);
     for (int i = 0; i < c.lines_before; ++i) p.Con().WriteLn("before");
     // The same screen without the load, for WriteAt to write on.
-    screen::MemoryPlatform q;
+    platform::MemoryPlatform q;
     for (int i = 0; i < c.lines_before; ++i) q.Con().WriteLn("before");
     q.Con().WriteLn();
     q.Con().Write(Heading(c.file_name));
@@ -445,10 +445,10 @@ TEST(GetDBTest, ProgressFigureAfterEveryLine) {
     GetDB(p, Text(c.file_name), store);
     ASSERT_EQ(p.frames.size(), static_cast<std::size_t>(lines)) << c.name;
     EXPECT_LT(p.frames.back().free_bytes,
-              c.budget == 0 ? screen::MemoryBudget::kDefaultBytes : c.budget);
+              c.budget == 0 ? platform::MemoryBudget::kDefaultBytes : c.budget);
     for (std::size_t i = 0; i < p.frames.size(); ++i) {
       const Text figure(Figure(p.frames[i].free_bytes));
-      screen::WriteAt(q, x0 + static_cast<int>(figure.size()), y0, figure);
+      screen::WriteAt(q.Con(), x0 + static_cast<int>(figure.size()), y0, figure);
       ASSERT_EQ(p.frames[i].cells, AllCells(q)) << c.name << ", line " << i + 1;
     }
   }

@@ -8,7 +8,7 @@
 
 namespace natter::kb {
 
-MarkedLineReader::MarkedLineReader(screen::InputFile& file, std::size_t max_text)
+MarkedLineReader::MarkedLineReader(platform::InputFile& file, std::size_t max_text)
     : file_(file),
       max_text_(max_text < Text::kMax ? max_text : Text::kMax),
       buffer_(std::make_unique_for_overwrite<std::uint8_t[]>(kBufferBytes + kPadding)),

@@ -25,9 +25,9 @@
 #include <memory>
 #include <span>
 
-#include "cmdline/text.h"
+#include "base/text.h"
 #include "kb/stored_text.h"
-#include "screen/files.h"
+#include "platform/files.h"
 
 namespace natter::kb {
 
@@ -71,7 +71,7 @@ class MarkedLineReader {
   static constexpr std::size_t kBufferBytes = std::size_t{1} << 16;
 
   // REQUIRES: max_text <= Text::kMax; `file` outlives the reader.
-  MarkedLineReader(screen::InputFile& file, std::size_t max_text);
+  MarkedLineReader(platform::InputFile& file, std::size_t max_text);
   MarkedLineReader(const MarkedLineReader&) = delete;
   MarkedLineReader& operator=(const MarkedLineReader&) = delete;
 
@@ -182,7 +182,7 @@ class MarkedLineReader {
     }
   }
 
-  screen::InputFile& file_;
+  platform::InputFile& file_;
   std::size_t max_text_;
   std::unique_ptr<std::uint8_t[]> buffer_;
   // Bit i % 64 of word i / 64: the byte at i stops a text (or lies at or

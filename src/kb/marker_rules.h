@@ -15,7 +15,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "cmdline/text.h"
+#include "base/text.h"
 
 namespace natter::kb {
 

@@ -1,11 +1,11 @@
 #include "kb/normalize.h"
 
-#include "screen/glyph_code.h"
+#include "lettering/glyph_code.h"
 
 namespace natter::kb {
 
 void NormalizeWord(Text& word) {
-  for (std::size_t i = 0; i < word.size(); ++i) word[i] = screen::NormTable[word[i]];
+  for (std::size_t i = 0; i < word.size(); ++i) word[i] = lettering::NormTable[word[i]];
 }
 
 void DeleteChars(Text& text, std::uint8_t c) {

@@ -10,7 +10,7 @@
 
 #include <cstdint>
 
-#include "cmdline/text.h"
+#include "base/text.h"
 
 namespace natter::kb {
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "screen/glyph_code.h"
+#include "lettering/glyph_code.h"
 
 namespace natter::kb {
 namespace {
@@ -50,9 +50,9 @@ TEST(NormalizeWordTest, EveryCodeOfALetterNormalisesToItsRowFour) {
     auto u = static_cast<std::uint8_t>(c);
     Text t = Bytes({u});
     NormalizeWord(t);
-    EXPECT_EQ(t[0], screen::GlyphForm(4, u)) << std::hex << c;
-    if (screen::IsLetter(u)) {
-      EXPECT_EQ(screen::kGlyphCode[t[0]].letter, screen::kGlyphCode[u].letter) << std::hex << c;
+    EXPECT_EQ(t[0], lettering::GlyphForm(4, u)) << std::hex << c;
+    if (lettering::IsLetter(u)) {
+      EXPECT_EQ(lettering::kGlyphCode[t[0]].letter, lettering::kGlyphCode[u].letter) << std::hex << c;
     }
   }
 }

@@ -22,7 +22,7 @@
 #include <cstdint>
 #include <span>
 
-#include "cmdline/text.h"
+#include "base/text.h"
 #include "kb/get_db.h"
 #include "kb/marked_line_reader.h"
 #include "kb/stored_text.h"

@@ -11,7 +11,7 @@
 #include <span>
 #include <string_view>
 
-#include "cmdline/text.h"
+#include "base/text.h"
 
 namespace natter::kb {
 

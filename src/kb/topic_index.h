@@ -22,7 +22,7 @@
 #include <span>
 #include <vector>
 
-#include "cmdline/text.h"
+#include "base/text.h"
 #include "kb/arena.h"
 #include "kb/nodes.h"
 

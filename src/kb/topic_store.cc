@@ -3,7 +3,7 @@
 #include <cstring>
 #include <new>
 
-#include "app/fatal.h"
+#include "platform/fatal.h"
 
 namespace natter::kb {
 namespace {
@@ -62,7 +62,7 @@ void TopicStore::ClearHeads() {
 StoredText TopicStore::StrStore(std::span<const std::uint8_t> text) {
   if (text.size() > Text::kMax) text = text.first(Text::kMax);
   const std::size_t n = text.size() + 1;
-  if (!p_.Memory().Take(n)) app::StringOperationError(p_, "StrGetMem: Not enough memory");
+  if (!p_.Memory().Take(n)) platform::StringOperationError(p_, "StrGetMem: Not enough memory");
   auto* block = static_cast<std::uint8_t*>(arena_.Allocate(n, 1));
   block[0] = static_cast<std::uint8_t>(text.size());
   CopyText(block + 1, text.data(), text.size());
@@ -86,7 +86,7 @@ Node* TopicStore::NewNode(std::span<const std::uint8_t> text, const char* no_mem
   }
   // One of them does not fit: count them one by one, so that the message
   // names the first that failed.
-  if (!p_.Memory().Take(sizeof(Node))) app::StringOperationError(p_, no_memory);
+  if (!p_.Memory().Take(sizeof(Node))) platform::StringOperationError(p_, no_memory);
   Node* node = new (arena_.Allocate(sizeof(Node), alignof(Node))) Node();
   TextOf(node) = StrStore(text);
   return node;

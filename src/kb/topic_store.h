@@ -20,11 +20,11 @@
 #include <new>
 #include <span>
 
-#include "cmdline/text.h"
+#include "base/text.h"
 #include "kb/arena.h"
 #include "kb/nodes.h"
 #include "kb/topic_index.h"
-#include "screen/platform.h"
+#include "platform/platform.h"
 
 namespace natter::kb {
 
@@ -35,7 +35,7 @@ class TopicStore {
  public:
   // The budget and the failure messages go through `p`, which must outlive
   // the store.
-  explicit TopicStore(screen::Platform& p) : p_(p) {}
+  explicit TopicStore(platform::Platform& p) : p_(p) {}
   TopicStore(const TopicStore&) = delete;
   TopicStore& operator=(const TopicStore&) = delete;
 
@@ -144,7 +144,7 @@ class TopicStore {
   ResponceNode* NewResponce(std::span<const std::uint8_t> text, ResponceNode*& head,
                             ResponceNode*& last);
 
-  screen::Platform& p_;
+  platform::Platform& p_;
   Arena arena_;
   TopicIndex topics_;
   ResponceList pools_[3];

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "kb/file_platform_testing.h"
-#include "screen/memory_platform.h"
+#include "platform/memory_platform.h"
 
 namespace natter::kb {
 namespace {
@@ -23,7 +23,7 @@ std::vector<std::string> Texts(const ResponceNode* n) {
 }
 
 TEST(TopicStoreTest, InsertFindsAnExistingTopicAndFindMatchesExactly) {
-  screen::MemoryPlatform p;
+  platform::MemoryPlatform p;
   TopicStore store(p);
   TopicNode* abc = store.InsertTopic("ABC");
   const std::size_t used = p.Memory().Used();
@@ -59,7 +59,7 @@ TEST(TopicStoreTest, ManyKeywordsInAnyOrder) {
   std::vector<std::string> sorted = words;
   std::sort(sorted.begin(), sorted.end());
   for (const auto* order : {&sorted, &shuffled}) {
-    screen::MemoryPlatform p;
+    platform::MemoryPlatform p;
     TopicStore store(p);
     for (const std::string& w : *order) store.AppendResponce(Text(w), store.InsertTopic(Text(w)));
     ASSERT_EQ(store.TopicCount(), words.size());
@@ -74,7 +74,7 @@ TEST(TopicStoreTest, ManyKeywordsInAnyOrder) {
 }
 
 TEST(TopicStoreTest, AppendsKeepTheirOrderInTopicsAndPools) {
-  screen::MemoryPlatform p;
+  platform::MemoryPlatform p;
   TopicStore store(p);
   TopicNode* t = store.InsertTopic("K");
   store.AppendResponce("r1", t);
@@ -98,7 +98,7 @@ TEST(TopicStoreTest, AppendsKeepTheirOrderInTopicsAndPools) {
 }
 
 TEST(PickLeastUsedTest, GivesRepliesInTurn) {
-  screen::MemoryPlatform p;
+  platform::MemoryPlatform p;
   TopicStore store(p);
   EXPECT_EQ(PickLeastUsed(nullptr), nullptr);
   for (const char* r : {"a", "b", "c"}) store.AppendResponce(r, Pool::kDefault);
@@ -110,7 +110,7 @@ TEST(PickLeastUsedTest, GivesRepliesInTurn) {
 // With an 8-bit count, 255 + 1 = 0 made one reply come back about 255 times
 // in a row after 255 rounds; the order stays in turn however long a run is.
 TEST(PickLeastUsedTest, StaysInTurnPastTwoHundredAndFiftyFiveRounds) {
-  screen::MemoryPlatform p;
+  platform::MemoryPlatform p;
   TopicStore store(p);
   for (const char* r : {"a", "b", "c"}) store.AppendResponce(r, Pool::kDefault);
   for (int round = 0; round < 600; ++round) {
@@ -135,7 +135,7 @@ TEST(TopicStoreTest, MemoryMessagesWhenTheBudgetRunsOut) {
       {sizeof(ResponceNode) + 3, false, "StrGetMem: Not enough memory"},
   };
   for (const auto& c : cases) {
-    screen::MemoryPlatform p;
+    platform::MemoryPlatform p;
     p.Memory().Reset(c.budget);
     TopicStore store(p);
     const int code = ExitCodeOf([&] {
@@ -149,7 +149,7 @@ TEST(TopicStoreTest, MemoryMessagesWhenTheBudgetRunsOut) {
     EXPECT_EQ(p.TrimmedRow(1), std::string("String operation error: ") + c.message);
   }
   // One byte more and both fit exactly.
-  screen::MemoryPlatform p;
+  platform::MemoryPlatform p;
   p.Memory().Reset(sizeof(TopicNode) + 4 + sizeof(ResponceNode) + 4);
   TopicStore store(p);
   EXPECT_EQ(ExitCodeOf([&] { store.AppendResponce("KEY", store.InsertTopic("KEY")); }), -1);
@@ -173,7 +173,7 @@ TEST(TopicIndexTest, PaddedHashIsTheSameHash) {
 }
 
 TEST(TopicStoreTest, ALargeStoreInMappedBlocks) {
-  screen::MemoryPlatform p;
+  platform::MemoryPlatform p;
   TopicStore store(p);
   constexpr int kTopics = 200000;
   for (int i = 0; i < kTopics; ++i) {

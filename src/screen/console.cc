@@ -1,5 +1,7 @@
 #include "screen/console.h"
 
+#include "base/strings.h"
+
 namespace natter::screen {
 
 void Console::SetWindow(int x1, int y1, int x2, int y2) {
@@ -73,6 +75,12 @@ void Console::Write(std::string_view bytes) {
 void Console::WriteLn() {
   WriteChar(0x0D);
   WriteChar(0x0A);
+}
+
+void WriteRight(Console& con, const Text& t) {
+  if (t.size() < 79) con.Write(base::Spaces(79 - t.size()));
+  con.Write(t);
+  con.WriteLn();
 }
 
 }  // namespace natter::screen

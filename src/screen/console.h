@@ -14,7 +14,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "cmdline/text.h"
+#include "base/text.h"
 #include "screen/video_mem.h"
 
 namespace natter::screen {
@@ -36,6 +36,8 @@ class Console {
   void SetWindow(int x1, int y1, int x2, int y2);
   const Rect& Window() const { return window_; }
   RecordedWindow& Record() { return record_; }
+  // The cells this console writes into.
+  VideoMem& Video() { return video_; }
 
   // Foreground c: bits 0-3 of the attribute become c's low four bits; a value
   // above 15 also sets the blink bit 7. Background c: bits 4-6 become c's low
@@ -75,5 +77,9 @@ class Console {
   int y_ = 1;
   std::uint8_t attr_ = 0x07;
 };
+
+// Writes `t` right-aligned in a 79-character field on the console, then a
+// line end.
+void WriteRight(Console& con, const Text& t);
 
 }  // namespace natter::screen

@@ -2,14 +2,21 @@
 
 #include <vector>
 
-#include "screen/glyph_display.h"
-#include "screen/utf8.h"
+#include "lettering/glyph_display.h"
+#include "lettering/utf8.h"
 
 namespace natter::screen {
 
+char32_t ShownChar(const VideoMem& v, int col, int row) {
+  std::uint8_t c = v.Char(VideoMem::CellNumber(col, row));
+  bool has_right = col < kColumns;
+  std::uint8_t right = has_right ? v.Char(VideoMem::CellNumber(col + 1, row)) : 0;
+  return lettering::ShownGlyph(c, has_right, right, v.FontLoaded());
+}
+
 std::string RowText(const VideoMem& video, int row) {
   std::string s;
-  for (int col = 1; col <= kColumns; ++col) AppendUtf8(ShownChar(video, col, row), &s);
+  for (int col = 1; col <= kColumns; ++col) lettering::AppendUtf8(ShownChar(video, col, row), &s);
   return s;
 }
 

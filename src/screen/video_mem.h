@@ -85,4 +85,8 @@ class VideoMem {
   bool font_loaded_ = false;
 };
 
+// Loads the program's glyphs into the cells' character generator. Loading
+// again gives the same result; nothing ever unloads them.
+inline void LoadFont(VideoMem& v) { v.SetFontLoaded(true); }
+
 }  // namespace natter::screen

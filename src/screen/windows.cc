@@ -9,19 +9,19 @@ Text Style(std::uint8_t tl, std::uint8_t h, std::uint8_t v, std::uint8_t br, std
   return Text::FromBytes(b, 7);
 }
 
-void PutChar(Platform& p, int col, int row, std::uint8_t c) {
+void PutChar(Console& con, int col, int row, std::uint8_t c) {
   if (col < 1 || col > kColumns || row < 1 || row > kRows) return;
-  p.Video().SetChar(VideoMem::CellNumber(col, row), c);
+  con.Video().SetChar(VideoMem::CellNumber(col, row), c);
 }
 
-void WriteRightAligned(Platform& p, int col, int row, const Text& text, bool set_attr,
+void WriteRightAligned(Console& con, int col, int row, const Text& text, bool set_attr,
                        std::uint8_t attr) {
   int n = VideoMem::CellNumber(col, row);
   for (std::size_t i = text.size(); i > 0; --i, --n) {
     if (n < 0) return;
     if (n >= kCellCount) continue;
-    p.Video().SetChar(n, text[i - 1]);
-    if (set_attr) p.Video().SetAttr(n, attr);
+    con.Video().SetChar(n, text[i - 1]);
+    if (set_attr) con.Video().SetAttr(n, attr);
   }
 }
 
@@ -37,8 +37,7 @@ const std::array<Text, 7> FrameStyles = {
     Style(0xDB, 0xDB, 0xDB, 0xDB, 0xDB, 0xDB),  // full block
 };
 
-void OpenWindow(Platform& p, int x1, int y1, int x2, int y2, int fg, int bg) {
-  Console& con = p.Con();
+void OpenWindow(Console& con, int x1, int y1, int x2, int y2, int fg, int bg) {
   con.SetWindow(x1, y1, x2, y2);
   con.TextColor(fg);
   con.TextBackground(bg);
@@ -46,9 +45,8 @@ void OpenWindow(Platform& p, int x1, int y1, int x2, int y2, int fg, int bg) {
   con.Record() = RecordedWindow{x1, y1, x2 - x1 + 1, y2 - y1 + 1};
 }
 
-void OpenFramedWindow(Platform& p, int x1, int y1, int x2, int y2, int fg, int bg, bool shadow,
+void OpenFramedWindow(Console& con, int x1, int y1, int x2, int y2, int fg, int bg, bool shadow,
                       int style) {
-  Console& con = p.Con();
   con.SetWindow(x1 - 1, y1 - 1, x2 + 1, y2 + 1);
   con.TextColor(fg);
   con.TextBackground(bg);
@@ -56,31 +54,31 @@ void OpenFramedWindow(Platform& p, int x1, int y1, int x2, int y2, int fg, int b
   con.Record() = RecordedWindow{x1, y1, x2 - x1 + 1, y2 - y1 + 1};
   con.SetWindow(x1, y1, x2, y2);
   con.ClrScr();
-  DrawFrame(p, x1 - 1, y1 - 1, x2 + 1, y2 + 1, FrameStyles[static_cast<std::size_t>(style)]);
-  if (shadow) DrawShadow(p, x1 - 1, y1 - 1, x2 + 1, y2 + 1);
+  DrawFrame(con, x1 - 1, y1 - 1, x2 + 1, y2 + 1, FrameStyles[static_cast<std::size_t>(style)]);
+  if (shadow) DrawShadow(con, x1 - 1, y1 - 1, x2 + 1, y2 + 1);
 }
 
-void DrawFrame(Platform& p, int x1, int y1, int x2, int y2, const Text& style) {
-  PutChar(p, x1, y1, style[0]);
+void DrawFrame(Console& con, int x1, int y1, int x2, int y2, const Text& style) {
+  PutChar(con, x1, y1, style[0]);
   for (int x = x1 + 1; x <= x2 - 1; ++x) {
-    PutChar(p, x, y1, style[1]);
-    PutChar(p, x, y2, style[1]);
+    PutChar(con, x, y1, style[1]);
+    PutChar(con, x, y2, style[1]);
   }
   for (int y = y1 + 1; y <= y2 - 1; ++y) {
-    PutChar(p, x1, y, style[2]);
-    PutChar(p, x2, y, style[2]);
+    PutChar(con, x1, y, style[2]);
+    PutChar(con, x2, y, style[2]);
   }
-  PutChar(p, x2, y2, style[3]);
-  PutChar(p, x2, y1, style[4]);
-  PutChar(p, x1, y2, style[5]);
+  PutChar(con, x2, y2, style[3]);
+  PutChar(con, x2, y1, style[4]);
+  PutChar(con, x1, y2, style[5]);
 }
 
-void DrawShadow(Platform& p, int x1, int y1, int x2, int y2) {
-  auto darken = [&p](int col, int row) {
+void DrawShadow(Console& con, int x1, int y1, int x2, int y2) {
+  auto darken = [&con](int col, int row) {
     if (col < 1 || col > kColumns || row < 1 || row > kRows) return;
     const int n = VideoMem::CellNumber(col, row);
     // AND 09h: black background, no blink; the foreground keeps bits 0 and 3.
-    p.Video().SetAttr(n, static_cast<std::uint8_t>(p.Video().Attr(n) & 0x09));
+    con.Video().SetAttr(n, static_cast<std::uint8_t>(con.Video().Attr(n) & 0x09));
   };
   for (int x = x1 + 2; x <= x2 + 2; ++x) darken(x, y2 + 1);
   for (int y = y1 + 1; y <= y2; ++y) {
@@ -89,35 +87,34 @@ void DrawShadow(Platform& p, int x1, int y1, int x2, int y2) {
   }
 }
 
-void WriteAt(Platform& p, int col, int row, const Text& text) {
-  WriteRightAligned(p, col, row, text, false, 0);
+void WriteAt(Console& con, int col, int row, const Text& text) {
+  WriteRightAligned(con, col, row, text, false, 0);
 }
 
-void WriteAtAttr(Platform& p, int col, int row, const Text& text, std::uint8_t attr) {
-  WriteRightAligned(p, col, row, text, true, attr);
+void WriteAtAttr(Console& con, int col, int row, const Text& text, std::uint8_t attr) {
+  WriteRightAligned(con, col, row, text, true, attr);
 }
 
-void ShowHeader(Platform& p, const HeaderTexts& texts) {
-  Console& con = p.Con();
+void ShowHeader(Console& con, const HeaderTexts& texts) {
   con.TextBackground(1);
   con.ClrScr();
-  OpenFramedWindow(p, 2, 3, 79, 5, 0, 11, false, 2);
-  WriteAtAttr(p, 52, 3, texts.line1, 0x30);
-  WriteAtAttr(p, 78, 4, texts.line2, 0x30);
-  WriteAtAttr(p, 73, 5, texts.line3 + texts.tail, 0x30);
-  OpenWindow(p, 1, 7, 80, 25, 15, 1);
+  OpenFramedWindow(con, 2, 3, 79, 5, 0, 11, false, 2);
+  WriteAtAttr(con, 52, 3, texts.line1, 0x30);
+  WriteAtAttr(con, 78, 4, texts.line2, 0x30);
+  WriteAtAttr(con, 73, 5, texts.line3 + texts.tail, 0x30);
+  OpenWindow(con, 1, 7, 80, 25, 15, 1);
 }
 
-void TranscriptLine(Platform& p, const Text& text) {
+void TranscriptLine(Console& con, const Text& text) {
   // Rows are cut from the end of the text: the upper row takes the last 80
   // characters, since national text reads from the right.
   Text rest = text;
   for (;;) {
     const bool more = rest.size() > static_cast<std::size_t>(kColumns);
     const Text row = more ? rest.Last(kColumns) : rest;
-    WriteAt(p, kColumns, kRows, row);
-    p.Con().GotoXY(1, WindowRecord(p).height);
-    p.Con().WriteLn();
+    WriteAt(con, kColumns, kRows, row);
+    con.GotoXY(1, WindowRecord(con).height);
+    con.WriteLn();
     if (!more) return;
     rest.Cut(rest.size() - kColumns);
   }

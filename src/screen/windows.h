@@ -14,35 +14,35 @@
 #include <array>
 #include <cstdint>
 
-#include "cmdline/text.h"
-#include "screen/platform.h"
+#include "base/text.h"
+#include "screen/console.h"
 
 namespace natter::screen {
 
 // The window last opened by OpenWindow or OpenFramedWindow (its inner
 // rectangle for a framed one); read by the transcript writer and the line
 // editor.
-inline RecordedWindow& WindowRecord(Platform& p) { return p.Con().Record(); }
+inline RecordedWindow& WindowRecord(Console& con) { return con.Record(); }
 
 // Six frame styles, 1-6; each 7 characters of code page 437: top-left,
 // horizontal, vertical, bottom-right, top-right, bottom-left, space.
 extern const std::array<Text, 7> FrameStyles;  // index 0 unused
 
-void OpenWindow(Platform& p, int x1, int y1, int x2, int y2, int fg, int bg);
+void OpenWindow(Console& con, int x1, int y1, int x2, int y2, int fg, int bg);
 // REQUIRES: the frame (one cell outside x1..x2, y1..y2) lies on the screen,
 // and with a shadow two columns and a row beyond it too.
-void OpenFramedWindow(Platform& p, int x1, int y1, int x2, int y2, int fg, int bg, bool shadow,
+void OpenFramedWindow(Console& con, int x1, int y1, int x2, int y2, int fg, int bg, bool shadow,
                       int style);
 // REQUIRES: x2 > x1, y2 > y1.
-void DrawFrame(Platform& p, int x1, int y1, int x2, int y2, const Text& style);
-void DrawShadow(Platform& p, int x1, int y1, int x2, int y2);
+void DrawFrame(Console& con, int x1, int y1, int x2, int y2, const Text& style);
+void DrawShadow(Console& con, int x1, int y1, int x2, int y2);
 
 // Writes `text` so that its last character lands on (col, row); earlier
 // characters run left and, past column 1, on to column 80 of the row above.
 // Cells before the screen's first cell are clipped. Attributes unchanged.
-void WriteAt(Platform& p, int col, int row, const Text& text);
+void WriteAt(Console& con, int col, int row, const Text& text);
 // As WriteAt, and sets each written cell's attribute.
-void WriteAtAttr(Platform& p, int col, int row, const Text& text, std::uint8_t attr);
+void WriteAtAttr(Console& con, int col, int row, const Text& text, std::uint8_t attr);
 
 // The three header lines (23, 75 and 51 glyph-code characters) and the
 // 14-character tail of the third, made readable by the set-up step.
@@ -51,11 +51,11 @@ struct HeaderTexts {
 };
 // Clears the screen, draws the header box with its lines and opens the
 // transcript window (rows 7-25, white on blue).
-void ShowHeader(Platform& p, const HeaderTexts& texts);
+void ShowHeader(Console& con, const HeaderTexts& texts);
 
 // Adds `text` as the newest transcript line at row 25, scrolling the window
 // up; a text longer than 80 characters is broken into rows of 80 from its
 // end. REQUIRES: the transcript window is current.
-void TranscriptLine(Platform& p, const Text& text);
+void TranscriptLine(Console& con, const Text& text);
 
 }  // namespace natter::screen

@@ -2,12 +2,43 @@
 
 #include <gtest/gtest.h>
 
-#include "screen/memory_platform.h"
+#include <string>
 
 namespace natter::screen {
 namespace {
 
-std::uint8_t CharAt(const MemoryPlatform& p, int col, int row) {
+// The 80x25 cells with their console, read back row by row as raw bytes.
+class Cells {
+ public:
+  Cells() = default;
+  Cells(const Cells&) = delete;
+  Cells& operator=(const Cells&) = delete;
+
+  VideoMem& Video() { return video_; }
+  const VideoMem& Video() const { return video_; }
+  Console& Con() { return console_; }
+
+  std::string Row(int row) const {
+    std::string s(kColumns, ' ');
+    for (int col = 1; col <= kColumns; ++col)
+      s[col - 1] = static_cast<char>(video_.Char(VideoMem::CellNumber(col, row)));
+    return s;
+  }
+  std::string TrimmedRow(int row) const {
+    std::string s = Row(row);
+    while (!s.empty() && s.back() == ' ') s.pop_back();
+    return s;
+  }
+  std::uint8_t AttrAt(int col, int row) const {
+    return video_.Attr(VideoMem::CellNumber(col, row));
+  }
+
+ private:
+  VideoMem video_;
+  Console console_{video_};
+};
+
+std::uint8_t CharAt(const Cells& p, int col, int row) {
   return p.Video().Char(VideoMem::CellNumber(col, row));
 }
 
@@ -20,20 +51,20 @@ std::string Letters(std::size_t n) {
 
 class TranscriptTest : public ::testing::Test {
  protected:
-  void SetUp() override { ShowHeader(p_, HeaderTexts{}); }
-  MemoryPlatform p_;
+  void SetUp() override { ShowHeader(p_.Con(), HeaderTexts{}); }
+  Cells p_;
 };
 
 TEST(WriteAtTest, RightAlignsAndKeepsAttributes) {
-  MemoryPlatform p;
+  Cells p;
   p.Video().SetAttr(VideoMem::CellNumber(78, 25), 0x4E);
-  WriteAt(p, 80, 25, Text("abc"));
+  WriteAt(p.Con(), 80, 25, Text("abc"));
   EXPECT_EQ(p.Row(25).substr(77), "abc");
   EXPECT_EQ(p.AttrAt(78, 25), 0x4E);
   EXPECT_EQ(p.AttrAt(79, 25), 0x07);
   EXPECT_EQ(p.Row(25).substr(0, 77), std::string(77, ' '));
 
-  WriteAtAttr(p, 3, 2, Text("12345"), 0x1F);
+  WriteAtAttr(p.Con(), 3, 2, Text("12345"), 0x1F);
   // Past column 1 the text continues at the end of the row above.
   EXPECT_EQ(p.Row(2).substr(0, 3), "345");
   EXPECT_EQ(p.Row(1).substr(78), "12");
@@ -41,15 +72,15 @@ TEST(WriteAtTest, RightAlignsAndKeepsAttributes) {
   EXPECT_EQ(p.AttrAt(4, 2), 0x07);
 
   // Clipped at the screen's first cell instead of writing before it.
-  WriteAt(p, 2, 1, Text("wxyz"));
+  WriteAt(p.Con(), 2, 1, Text("wxyz"));
   EXPECT_EQ(p.Row(1).substr(0, 2), "yz");
-  WriteAt(p, 80, 25, Text());
+  WriteAt(p.Con(), 80, 25, Text());
   EXPECT_EQ(p.Row(25).substr(77), "abc");
 }
 
 TEST(FrameTest, FramedWindowCornersRecordAndShadow) {
-  MemoryPlatform p;
-  OpenFramedWindow(p, 2, 3, 79, 5, 0, 11, false, 2);
+  Cells p;
+  OpenFramedWindow(p.Con(), 2, 3, 79, 5, 0, 11, false, 2);
   EXPECT_EQ(CharAt(p, 1, 2), 0xDA);
   EXPECT_EQ(CharAt(p, 80, 2), 0xBF);
   EXPECT_EQ(CharAt(p, 1, 6), 0xC0);
@@ -57,13 +88,13 @@ TEST(FrameTest, FramedWindowCornersRecordAndShadow) {
   EXPECT_EQ(CharAt(p, 40, 2), 0xC4);
   EXPECT_EQ(CharAt(p, 1, 4), 0xB3);
   EXPECT_EQ(p.AttrAt(1, 2), 0x30);  // the frame takes the window's colours
-  EXPECT_EQ(WindowRecord(p).width, 78);
-  EXPECT_EQ(WindowRecord(p).height, 3);
+  EXPECT_EQ(WindowRecord(p.Con()).width, 78);
+  EXPECT_EQ(WindowRecord(p.Con()).height, 3);
   EXPECT_EQ(p.Con().Window(), (Rect{2, 3, 79, 5}));
 
-  MemoryPlatform q;
+  Cells q;
   for (int n = 0; n < kCellCount; ++n) q.Video().SetAttr(n, 0xFF);
-  DrawShadow(q, 10, 5, 20, 8);
+  DrawShadow(q.Con(), 10, 5, 20, 8);
   int touched = 0;
   for (int n = 0; n < kCellCount; ++n) {
     if (q.Video().Attr(n) != 0xFF) {
@@ -88,10 +119,10 @@ TEST(FrameTest, StylesAreSevenCharactersEndingInASpace) {
 }
 
 TEST_F(TranscriptTest, HeaderLayoutAndWindow) {
-  MemoryPlatform p;
+  Cells p;
   HeaderTexts t{Text(std::string(23, 'a')), Text(std::string(75, 'b')), Text(std::string(51, 'c')),
                 Text(std::string(14, 'd'))};
-  ShowHeader(p, t);
+  ShowHeader(p.Con(), t);
   EXPECT_EQ(p.Row(1), std::string(80, ' '));
   EXPECT_EQ(p.AttrAt(1, 1), 0x17);  // row 1 blank, blue background
   EXPECT_EQ(p.Row(3).substr(29, 23), std::string(23, 'a'));
@@ -101,15 +132,15 @@ TEST_F(TranscriptTest, HeaderLayoutAndWindow) {
   EXPECT_EQ(p.AttrAt(40, 6), 0x30);
   EXPECT_EQ(p.AttrAt(1, 7), 0x1F);
   EXPECT_EQ(p.AttrAt(80, 25), 0x1F);
-  EXPECT_EQ(WindowRecord(p).width, 80);
-  EXPECT_EQ(WindowRecord(p).height, 19);
+  EXPECT_EQ(WindowRecord(p.Con()).width, 80);
+  EXPECT_EQ(WindowRecord(p.Con()).height, 19);
   EXPECT_EQ(p.Con().WhereX(), 1);
   EXPECT_EQ(p.Con().WhereY(), 1);
 }
 
 TEST_F(TranscriptTest, EmptyLineScrollsTheEditorRowUp) {
-  WriteAt(p_, 80, 25, Text("typed <"));
-  TranscriptLine(p_, Text());
+  WriteAt(p_.Con(), 80, 25, Text("typed <"));
+  TranscriptLine(p_.Con(), Text());
   EXPECT_EQ(p_.TrimmedRow(24), std::string(73, ' ') + "typed <");
   EXPECT_EQ(p_.Row(25), std::string(80, ' '));
   EXPECT_EQ(p_.AttrAt(1, 25), 0x1F);
@@ -128,10 +159,10 @@ TEST_F(TranscriptTest, LongLinesBreakFromTheirEnd) {
       {255, {{175, 80}, {95, 80}, {15, 80}, {0, 15}}},
   };
   for (const auto& c : cases) {
-    MemoryPlatform p;
-    ShowHeader(p, HeaderTexts{});
+    Cells p;
+    ShowHeader(p.Con(), HeaderTexts{});
     const std::string text = Letters(c.length);
-    TranscriptLine(p, Text(text));
+    TranscriptLine(p.Con(), Text(text));
     const int top = 25 - static_cast<int>(c.rows.size());
     for (std::size_t i = 0; i < c.rows.size(); ++i) {
       const auto [first, count] = c.rows[i];
@@ -143,7 +174,7 @@ TEST_F(TranscriptTest, LongLinesBreakFromTheirEnd) {
 }
 
 TEST(ConsoleTest, WritesWrapAndScrollInsideTheWindow) {
-  MemoryPlatform p;
+  Cells p;
   Console& con = p.Con();
   con.SetWindow(11, 3, 20, 4);  // 10 x 2
   con.TextColor(14);

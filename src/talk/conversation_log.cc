@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "app/fatal.h"
-#include "cmdline/strings.h"
+#include "base/strings.h"
+#include "platform/fatal.h"
 
 namespace natter::talk {
 
@@ -20,7 +20,7 @@ void ConversationLog::OpenLog(const Text& name, bool append) {
   int error = 0;
   file_ = p_.OpenOutput(name_.str(), append, &error);
   if (file_ == nullptr) {
-    app::FatalTranscriptExit(p_, Text("StartTalk: can' open file for output ") + name_);
+    platform::FatalTranscriptExit(p_, Text("StartTalk: can' open file for output ") + name_);
   }
 }
 
@@ -35,7 +35,7 @@ void ConversationLog::LogLine(const Text& t) {
 }
 
 void ConversationLog::WriteLogHeader(const Text& person_name) {
-  LogLine(texts_.LogTitle + cmdline::Spaces(kTitlePadding));
+  LogLine(texts_.LogTitle + base::Spaces(kTitlePadding));
   LogLine(person_name + texts_.NameLabel);
   LogLine(DateText(p_, kDateSeparator, texts_.DayNames) + texts_.DateLabel);
   LogLine(TimeText(p_, kTimeSeparator, kTimeKind) + texts_.TimeLabel);
@@ -45,7 +45,7 @@ void ConversationLog::WriteLogHeader(const Text& person_name) {
 void ConversationLog::WriteLogFooter() {
   LogLine(Text());
   LogLine(TimeText(p_, kTimeSeparator, kTimeKind) + texts_.EndTimeLabel);
-  LogLine(cmdline::CharString('-', kLineEnd));
+  LogLine(base::CharString('-', kLineEnd));
 }
 
 void ConversationLog::Sync() {
@@ -62,7 +62,7 @@ void ConversationLog::CloseLog() {
 }
 
 void ConversationLog::WriteFailed() {
-  app::FatalTranscriptExit(p_, Text("Cant open to log file : ") + name_);
+  platform::FatalTranscriptExit(p_, Text("Cant open to log file : ") + name_);
 }
 
 }  // namespace natter::talk

@@ -21,9 +21,9 @@
 
 #include <memory>
 
-#include "cmdline/text.h"
-#include "screen/files.h"
-#include "screen/platform.h"
+#include "base/text.h"
+#include "platform/files.h"
+#include "platform/platform.h"
 #include "talk/log_texts.h"
 
 namespace natter::talk {
@@ -36,7 +36,7 @@ class ConversationLog {
   static constexpr std::size_t kNameMax = 80;
 
   // `p` and `texts` must outlive the log.
-  ConversationLog(screen::Platform& p, const LogTexts& texts) : p_(p), texts_(texts) {}
+  ConversationLog(platform::Platform& p, const LogTexts& texts) : p_(p), texts_(texts) {}
   ConversationLog(const ConversationLog&) = delete;
   ConversationLog& operator=(const ConversationLog&) = delete;
 
@@ -64,9 +64,9 @@ class ConversationLog {
  private:
   [[noreturn]] void WriteFailed();
 
-  screen::Platform& p_;
+  platform::Platform& p_;
   const LogTexts& texts_;
-  std::unique_ptr<screen::OutputFile> file_;
+  std::unique_ptr<platform::OutputFile> file_;
   Text name_;
 };
 

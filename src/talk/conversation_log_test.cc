@@ -18,8 +18,8 @@ namespace natter::talk {
 namespace {
 
 
-screen::CivilTime At(int hour, int minute, int second) {
-  screen::CivilTime t;
+platform::CivilTime At(int hour, int minute, int second) {
+  platform::CivilTime t;
   t.year = 1991;
   t.month = 3;
   t.day = 5;
@@ -36,7 +36,7 @@ std::string Line(const std::string& text) {
 }
 
 // A transcript row without the spaces that right-align it.
-std::string Shown(const screen::MemoryPlatform& p, int row) {
+std::string Shown(const platform::MemoryPlatform& p, int row) {
   const std::string r = p.TrimmedRow(row);
   return r.substr(r.find_first_not_of(' ') == std::string::npos ? r.size()
                                                                 : r.find_first_not_of(' '));
@@ -45,7 +45,7 @@ std::string Shown(const screen::MemoryPlatform& p, int row) {
 int ExitCodeOf(const std::function<void()>& f) {
   try {
     f();
-  } catch (const screen::ExitRequest& e) {
+  } catch (const platform::ExitRequest& e) {
     return e.code;
   }
   return -1;
@@ -114,7 +114,7 @@ TEST(ConversationLogTest, AppendKeepsTheOldLogAndNoappendStartsAfresh) {
       std::ofstream old(path, std::ios::binary | std::ios::trunc);
       old << "earlier conversation\r\n";
     }
-    screen::MemoryPlatform p;  // real files
+    platform::MemoryPlatform p;  // real files
     const LogTexts texts = FixtureLogTexts();
     ConversationLog log(p, texts);
     log.OpenLog(Text(path), append);
@@ -129,7 +129,7 @@ TEST(ConversationLogTest, AppendKeepsTheOldLogAndNoappendStartsAfresh) {
   }
   std::remove(path.c_str());
   // Appending to a missing file creates it.
-  screen::MemoryPlatform p;
+  platform::MemoryPlatform p;
   const LogTexts texts = FixtureLogTexts();
   ConversationLog log(p, texts);
   log.OpenLog(Text(path), true);
@@ -151,7 +151,7 @@ TEST(ConversationLogTest, TwoRunsAppendingToOneLogNeverMixTheirLines) {
     children[c] = fork();
     ASSERT_GE(children[c], 0);
     if (children[c] == 0) {
-      screen::MemoryPlatform p;
+      platform::MemoryPlatform p;
       const LogTexts texts = FixtureLogTexts();
       ConversationLog log(p, texts);
       log.OpenLog(Text(path), true);
@@ -201,7 +201,7 @@ TEST(ConversationLogTest, AFailedOpenEndsWithoutEmptyingTheLog) {
   EXPECT_EQ(p.files["kept.log"].Contents(), "earlier\r\n");
   EXPECT_EQ(Shown(p, 24), "StartTalk: can' open file for output kept.log");
 
-  screen::MemoryPlatform real;
+  platform::MemoryPlatform real;
   ConversationLog missing_dir(real, texts);
   EXPECT_EQ(ExitCodeOf([&] {
               missing_dir.OpenLog(Text("/nonexistent-natter-dir/x.log"), false);
@@ -240,7 +240,7 @@ TEST(ConversationLogTest, FailedWritesSyncsAndClosesEndWithExitCode4) {
 }
 
 TEST(ConversationLogTest, AFullDiskEndsWithExitCode4) {
-  screen::MemoryPlatform p;
+  platform::MemoryPlatform p;
   const LogTexts texts = FixtureLogTexts();
   ConversationLog log(p, texts);
   log.OpenLog(Text("/dev/full"), true);
@@ -259,8 +259,8 @@ TEST(LogTextsTest, NumbersDatesAndTimes) {
   EXPECT_EQ(NumText(-32768, 0), Text("-32768"));
   EXPECT_EQ(NumText(0, 0), Text("0"));
 
-  screen::MemoryPlatform p;
-  screen::CivilTime t = At(0, 0, 0);
+  platform::MemoryPlatform p;
+  platform::CivilTime t = At(0, 0, 0);
   t.hundredths = 5;
   p.SetTime(t);
   EXPECT_EQ(TimeText(p, ':', 1), Text("00"));

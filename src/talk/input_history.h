@@ -9,7 +9,7 @@
 #include <array>
 #include <cstdint>
 
-#include "cmdline/text.h"
+#include "base/text.h"
 
 namespace natter::talk {
 

@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "screen/files.h"
-#include "screen/memory_platform.h"
+#include "platform/files.h"
+#include "platform/memory_platform.h"
 
 namespace natter::talk {
 
-class LogFilePlatform : public screen::MemoryPlatform {
+class LogFilePlatform : public platform::MemoryPlatform {
  public:
   struct File {
     std::vector<std::string> writes;  // one entry per Write call
@@ -37,7 +37,7 @@ class LogFilePlatform : public screen::MemoryPlatform {
   std::map<std::string, File> files;
   int opens = 0;
 
-  std::unique_ptr<screen::OutputFile> OpenOutput(const std::string& path, bool append,
+  std::unique_ptr<platform::OutputFile> OpenOutput(const std::string& path, bool append,
                                                  int* error) override {
     ++opens;
     if (fail_open) {
@@ -51,7 +51,7 @@ class LogFilePlatform : public screen::MemoryPlatform {
   }
 
  private:
-  class Output : public screen::OutputFile {
+  class Output : public platform::OutputFile {
    public:
     Output(LogFilePlatform& owner, File& file) : owner_(owner), file_(file) {}
     bool Write(std::string_view bytes) override {

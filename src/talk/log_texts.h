@@ -5,8 +5,8 @@
 #include <array>
 #include <cstdint>
 
-#include "cmdline/text.h"
-#include "screen/platform.h"
+#include "base/text.h"
+#include "platform/platform.h"
 
 namespace natter::talk {
 
@@ -33,10 +33,10 @@ Text NumText(std::int16_t n, std::uint16_t w);
 // The system date as year sep month sep day, month and day padded to two
 // places with a space, then two spaces and the day's name:
 // "1991/ 3/ 5  " + DayNames[2].
-Text DateText(screen::Platform& p, std::uint8_t sep, const std::array<Text, 7>& day_names);
+Text DateText(platform::Platform& p, std::uint8_t sep, const std::array<Text, 7>& day_names);
 // The system time, each part through TwoDigits: kind 1 hours; 2 hours sep
 // minutes; 3 adds sep seconds; 4 adds a full stop and hundredths. Any other
 // kind gives the empty text.
-Text TimeText(screen::Platform& p, std::uint8_t sep, std::uint8_t kind);
+Text TimeText(platform::Platform& p, std::uint8_t sep, std::uint8_t kind);
 
 }  // namespace natter::talk

@@ -2,7 +2,7 @@
 
 #include <cassert>
 
-#include "app/fatal.h"
+#include "platform/fatal.h"
 
 namespace natter::talk {
 
@@ -62,7 +62,7 @@ Text ReplySelector::Select(const Text& input, const Text& previous, const WordLi
   if (words.LastTopic != nullptr) {
     history_.PushHistory(input);
     kb::ResponceNode* node = kb::PickLeastUsed(words.LastTopic->Responces);
-    if (node == nullptr) app::TalkError(p_, Text("AnalyzeTalk: topic without responce"));
+    if (node == nullptr) platform::TalkError(p_, Text("AnalyzeTalk: topic without responce"));
     return node->Text.ToText();
   }
   if (!history_.HistoryEmpty() && generator_.Chance(1, kRecallOdds)) {

@@ -16,9 +16,9 @@
 
 #include <cstdint>
 
-#include "cmdline/text.h"
+#include "base/text.h"
 #include "kb/topic_store.h"
-#include "screen/platform.h"
+#include "platform/platform.h"
 #include "talk/input_history.h"
 #include "talk/random_draw.h"
 #include "talk/word_list.h"
@@ -43,7 +43,7 @@ class ReplySelector {
  public:
   // `p`, `store` and `texts` must outlive the selector. The store's three
   // pools must not be empty (set-up fills them).
-  ReplySelector(screen::Platform& p, kb::TopicStore& store, const ReplyTexts& texts)
+  ReplySelector(platform::Platform& p, kb::TopicStore& store, const ReplyTexts& texts)
       : p_(p), store_(store), texts_(texts) {}
   ReplySelector(const ReplySelector&) = delete;
   ReplySelector& operator=(const ReplySelector&) = delete;
@@ -67,7 +67,7 @@ class ReplySelector {
   Text Repeat();
   Text Select(const Text& input, const Text& previous, const WordList& words, bool* repeat);
 
-  screen::Platform& p_;
+  platform::Platform& p_;
   kb::TopicStore& store_;
   const ReplyTexts& texts_;
   InputHistory history_;

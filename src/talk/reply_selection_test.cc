@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "screen/memory_platform.h"
+#include "platform/memory_platform.h"
 #include "talk/talk_test_texts.h"
 
 namespace natter::talk {
@@ -28,7 +28,7 @@ class ReplySelectionTest : public ::testing::Test {
     return selector_.AnalyzeTalk(input, previous, words_);
   }
 
-  screen::MemoryPlatform p_;
+  platform::MemoryPlatform p_;
   kb::TopicStore store_{p_};
   const ReplyTexts texts_ = FixtureReplyTexts();
   ReplySelector selector_{p_, store_, texts_};
@@ -109,7 +109,7 @@ TEST_F(ReplySelectionTest, ScriptedExchanges) {
        {{"سلام", Text("R1"), 0}, {"هوا سرد است", Text("D1"), 0}}, 2, 1},
   };
   for (const auto& c : cases) {
-    screen::MemoryPlatform p;
+    platform::MemoryPlatform p;
     kb::TopicStore store(p);
     AddTopic(store, "سلام", {Text("R1"), Text("R2")});
     AddTopic(store, "کتاب", {Text("K1")});
@@ -164,7 +164,7 @@ TEST_F(ReplySelectionTest, ATopicWithoutRepliesEndsWithExitCode3) {
   int code = -1;
   try {
     Answer(G("خالی"), G("خداحافظ"));
-  } catch (const screen::ExitRequest& e) {
+  } catch (const platform::ExitRequest& e) {
     code = e.code;
   }
   EXPECT_EQ(code, 3);

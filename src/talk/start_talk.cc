@@ -1,8 +1,8 @@
 #include "talk/start_talk.h"
 
+#include "editor/line_editor.h"
 #include "kb/normalize.h"
-#include "screen/keyboard.h"
-#include "screen/line_editor.h"
+#include "platform/keyboard.h"
 #include "screen/windows.h"
 #include "talk/conversation_log.h"
 #include "talk/word_list.h"
@@ -28,7 +28,7 @@ Text Cut(const Text& t) {
 
 }  // namespace
 
-void StartTalk(screen::Platform& p, ReplySelector& selector, const kb::TopicStore& store,
+void StartTalk(platform::Platform& p, ReplySelector& selector, const kb::TopicStore& store,
                const LogTexts& log_texts, const TalkSettings& settings, const Text& greeting_arg,
                const Text& farewell_arg, const Text& log_file_name_arg) {
   const Text greeting = Cut(greeting_arg);
@@ -44,23 +44,23 @@ void StartTalk(screen::Platform& p, ReplySelector& selector, const kb::TopicStor
   Text previous = farewell_word;
 
   log.LogLine(greeting + program_line_end);
-  screen::TranscriptLine(p, greeting + program_line_end);
+  screen::TranscriptLine(p.Con(), greeting + program_line_end);
   log.Sync();
 
   WordList words;
   for (;;) {
     Text input;
-    const std::uint16_t key = screen::EditLine(p, kPrompt, input, previous, kFieldCol, kFieldRow,
+    const std::uint16_t key = editor::EditLine(p, kPrompt, input, previous, kFieldCol, kFieldRow,
                                                kFieldLength);
-    const bool escaped = key == screen::kKeyEsc;
+    const bool escaped = key == platform::kKeyEsc;
     kb::DeleteChars(input, kJoiningStroke);
     SplitInput(input, words, store);
     if (!escaped && NoWords(words)) continue;
 
     log.LogLine(input + person_line_end);
-    screen::TranscriptLine(p, Text());  // scrolls the edited row into the transcript
+    screen::TranscriptLine(p.Con(), Text());  // scrolls the edited row into the transcript
     const Text reply = escaped ? farewell_word : selector.AnalyzeTalk(input, previous, words);
-    screen::TranscriptLine(p, reply + program_line_end);
+    screen::TranscriptLine(p.Con(), reply + program_line_end);
     log.LogLine(reply + program_line_end);
     // The person's typing pace leaves time to push the exchange to the disk.
     log.Sync();

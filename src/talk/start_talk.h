@@ -13,8 +13,8 @@
 // next line, so the log keeps every finished exchange whatever happens.
 #pragma once
 
-#include "cmdline/text.h"
-#include "screen/platform.h"
+#include "base/text.h"
+#include "platform/platform.h"
 #include "talk/log_texts.h"
 #include "talk/reply_selection.h"
 
@@ -31,7 +31,7 @@ struct TalkSettings {
 // are cut to 80 characters; an empty log file name writes no log. Ends the
 // program when the log cannot be opened or written (exit code 4) and for a
 // topic without replies (exit code 3).
-void StartTalk(screen::Platform& p, ReplySelector& selector, const kb::TopicStore& store,
+void StartTalk(platform::Platform& p, ReplySelector& selector, const kb::TopicStore& store,
                const LogTexts& log_texts, const TalkSettings& settings, const Text& greeting,
                const Text& farewell_word, const Text& log_file_name);
 

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "screen/glyph_input.h"
-#include "screen/keyboard.h"
-#include "screen/utf8.h"
+#include "lettering/glyph_input.h"
+#include "lettering/utf8.h"
+#include "platform/keyboard.h"
 #include "screen/windows.h"
 #include "talk/log_file_platform.h"
 #include "talk/talk_test_texts.h"
@@ -30,8 +30,8 @@ class StartTalkTest : public ::testing::Test {
     store_.AppendResponce(Text("D1"), kb::Pool::kDefault);
     store_.AppendResponce(Text("P1"), kb::Pool::kRepeat);
     store_.AppendResponce(Text("S1"), kb::Pool::kSingleWord);
-    screen::ShowHeader(p_, {Text("h1"), Text("h2"), Text("h3"), Text("tail")});
-    screen::CivilTime t;
+    screen::ShowHeader(p_.Con(), {Text("h1"), Text("h2"), Text("h3"), Text("tail")});
+    platform::CivilTime t;
     t.year = 1991;
     t.month = 3;
     t.day = 5;
@@ -46,19 +46,19 @@ class StartTalkTest : public ::testing::Test {
   void Type(std::string_view utf8) {
     while (!utf8.empty()) {
       char32_t cp = 0;
-      const std::size_t n = screen::DecodeUtf8(utf8, &cp);
+      const std::size_t n = lettering::DecodeUtf8(utf8, &cp);
       ASSERT_GT(n, 0u);
       utf8.remove_prefix(n);
       if (cp < 0x80) {
         p_.PushKey({static_cast<std::uint8_t>(cp), 0});
-      } else if (const std::uint8_t g = screen::GlyphForUnicode(cp); g != 0) {
+      } else if (const std::uint8_t g = lettering::GlyphForUnicode(cp); g != 0) {
         p_.PushKey({g, 0});
       }
     }
   }
   void Say(std::string_view utf8) {
     Type(utf8);
-    p_.PushKeyCode(screen::kKeyEnter);
+    p_.PushKeyCode(platform::kKeyEnter);
   }
 
   // Runs the conversation; the exit code if it ended the program, else -1.
@@ -66,7 +66,7 @@ class StartTalkTest : public ::testing::Test {
     try {
       StartTalk(p_, selector_, store_, log_texts_, settings_, G("بگو"), G("خداحافظ"),
                 log_name);
-    } catch (const screen::ExitRequest& e) {
+    } catch (const platform::ExitRequest& e) {
       return e.code;
     }
     return -1;
@@ -142,7 +142,7 @@ TEST_F(StartTalkTest, AWholeConversation) {
 }
 
 TEST_F(StartTalkTest, EscOnAnEmptyLine) {
-  p_.PushKeyCode(screen::kKeyEsc);
+  p_.PushKeyCode(platform::kKeyEsc);
   EXPECT_EQ(Talk(), -1);
   std::vector<std::string> expected = {Line(G("بگو") + Text(" :")), Line(Text(" <")),
                                        Line(G("خداحافظ") + Text(" :"))};
@@ -157,7 +157,7 @@ TEST_F(StartTalkTest, EscOnAFilledLineAnswersWithTheFarewellWord) {
   Say("سلام");  // a topic line: the history gets it
   Say("سلام");  // a repeat: RepeatCount 1
   Type("هوا سرد");
-  p_.PushKeyCode(screen::kKeyEsc);
+  p_.PushKeyCode(platform::kKeyEsc);
   EXPECT_EQ(Talk(), -1);
   const std::vector<std::string> body = Body();
   ASSERT_GE(body.size(), 7u);
@@ -171,8 +171,8 @@ TEST_F(StartTalkTest, EscOnAFilledLineAnswersWithTheFarewellWord) {
 TEST_F(StartTalkTest, LinesWithoutWordsAreDroppedAndTheRecallStays) {
   Say("   ");
   Say("12 34");
-  p_.PushKeyCode(screen::kKeyF8);  // recalls the previous input: still the farewell word
-  p_.PushKeyCode(screen::kKeyEnter);
+  p_.PushKeyCode(platform::kKeyF8);  // recalls the previous input: still the farewell word
+  p_.PushKeyCode(platform::kKeyEnter);
   EXPECT_EQ(Talk(), -1);
   // A first line equal to the farewell word is a repeat, and ends the talk.
   std::vector<std::string> expected = {Line(G("بگو") + Text(" :")),
@@ -226,15 +226,15 @@ TEST_F(StartTalkTest, LogFailuresEndWithExitCode4) {
   kb::TopicStore store(q);
   store.AppendResponce(Text("D1"), kb::Pool::kDefault);
   ReplySelector selector(q, store, reply_texts_);
-  screen::ShowHeader(q, {Text("h1"), Text("h2"), Text("h3"), Text("tail")});
+  screen::ShowHeader(q.Con(), {Text("h1"), Text("h2"), Text("h3"), Text("tail")});
   q.writes_left = 7;  // the header, the greeting and the person's first line
   q.PushText("abc");
-  q.PushKeyCode(screen::kKeyEnter);
+  q.PushKeyCode(platform::kKeyEnter);
   int code = -1;
   try {
     StartTalk(q, selector, store, log_texts_, settings_, G("بگو"), G("خداحافظ"),
               Text("full.log"));
-  } catch (const screen::ExitRequest& e) {
+  } catch (const platform::ExitRequest& e) {
     code = e.code;
   }
   EXPECT_EQ(code, 4);

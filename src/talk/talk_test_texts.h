@@ -7,10 +7,10 @@
 #include <initializer_list>
 #include <string_view>
 
-#include "cmdline/text.h"
+#include "base/text.h"
 #include "kb/normalize.h"
 #include "kb/topic_store.h"
-#include "screen/persian_text.h"
+#include "lettering/persian_text.h"
 #include "talk/log_texts.h"
 #include "talk/reply_selection.h"
 
@@ -18,7 +18,7 @@ namespace natter::talk {
 
 // The glyph code of a Persian line written in logical order.
 inline Text G(std::string_view utf8) {
-  const screen::GlyphLine line = screen::LogicalToGlyph(utf8);
+  const lettering::GlyphLine line = lettering::LogicalToGlyph(utf8);
   EXPECT_TRUE(line.unknown.empty()) << utf8;
   return Text(line.glyphs);
 }

@@ -1,7 +1,7 @@
 #include "talk/word_list.h"
 
 #include "kb/normalize.h"
-#include "screen/glyph_code.h"
+#include "lettering/glyph_code.h"
 
 namespace natter::talk {
 
@@ -37,7 +37,7 @@ void SplitInput(const Text& input, WordList& list, const kb::TopicStore& store) 
   // i is the 1-based index of the stored character, from the end.
   for (std::size_t i = line.size(); i >= 1; --i) {
     const std::uint8_t c = line[i - 1];
-    if (screen::IsLetter(c)) {
+    if (lettering::IsLetter(c)) {
       word = Text().Append(c) + word;
       word.Cut(WordEntry::kMax);
     } else if (!word.empty()) {

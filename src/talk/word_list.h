@@ -15,7 +15,7 @@
 #include <array>
 #include <cstdint>
 
-#include "cmdline/text.h"
+#include "base/text.h"
 #include "kb/nodes.h"
 #include "kb/topic_store.h"
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "screen/memory_platform.h"
+#include "platform/memory_platform.h"
 #include "talk/talk_test_texts.h"
 
 namespace natter::talk {
@@ -16,7 +16,7 @@ constexpr char kA = '\x8E', kB = '\x8F', kBm = '\x90', kT = '\x93';
 Text Bytes(const std::string& s) { return Text(s); }
 
 TEST(WordListTest, LinesWithoutLetters) {
-  screen::MemoryPlatform p;
+  platform::MemoryPlatform p;
   kb::TopicStore store(p);
   const char* lines[] = {"", " ", "   ", "hello world", "12 34", "\x80\x81 \x8A\x8B\x8C\xFF",
                          ".!?"};
@@ -34,7 +34,7 @@ TEST(WordListTest, LinesWithoutLetters) {
 }
 
 TEST(WordListTest, WordsComeInReadingOrderWithTheirPositions) {
-  screen::MemoryPlatform p;
+  platform::MemoryPlatform p;
   kb::TopicStore store(p);
   struct Word {
     std::string text;
@@ -78,7 +78,7 @@ TEST(WordListTest, WordsComeInReadingOrderWithTheirPositions) {
 }
 
 TEST(WordListTest, CutsAt20WordsAnd25LettersAnd80Characters) {
-  screen::MemoryPlatform p;
+  platform::MemoryPlatform p;
   kb::TopicStore store(p);
   kb::TopicNode* topic = AddTopic(store, "ب", {Text("r")});
 
@@ -112,7 +112,7 @@ TEST(WordListTest, CutsAt20WordsAnd25LettersAnd80Characters) {
 }
 
 TEST(WordListTest, TopicsAreFoundThroughTheNormalForm) {
-  screen::MemoryPlatform p;
+  platform::MemoryPlatform p;
   kb::TopicStore store(p);
   kb::TopicNode* salam = AddTopic(store, "سلام", {Text("r")});
   kb::TopicNode* ketab = AddTopic(store, "کتاب", {Text("r")});

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "app/main_sequence.h"
-#include "screen/persian_text.h"
+#include "lettering/persian_text.h"
 #include "talk/conversation_log.h"
 #include "tools/chat_platform.h"
 #include "tools/cli.h"
@@ -61,7 +61,7 @@ class ConversationPrinter {
     if (line.size() <= talk::ConversationLog::kLineEnd - 2) {
       while (!line.empty() && line.front() == ' ') line.remove_prefix(1);
     }
-    const std::string text = screen::GlyphToLogical(line) + "\n";
+    const std::string text = lettering::GlyphToLogical(line) + "\n";
     std::fwrite(text.data(), 1, text.size(), stdout);
     std::fflush(stdout);
   }

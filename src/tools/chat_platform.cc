@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "screen/glyph_input.h"
-#include "screen/headless_platform.h"
+#include "lettering/glyph_input.h"
+#include "platform/headless_platform.h"
 #include "screen/screen_dump.h"
 
 namespace natter::tools {
@@ -16,9 +16,9 @@ constexpr std::uint8_t kEsc = 27;
 
 // Passes every write on to the real file (if any) and every line written to
 // the watcher. The log writes each of its lines, CR LF included, in one call.
-class WatchedFile : public screen::OutputFile {
+class WatchedFile : public platform::OutputFile {
  public:
-  WatchedFile(std::unique_ptr<screen::OutputFile> file,
+  WatchedFile(std::unique_ptr<platform::OutputFile> file,
               const std::function<void(std::string_view)>& on_line)
       : file_(std::move(file)), on_line_(on_line) {}
   bool Write(std::string_view bytes) override {
@@ -34,16 +34,16 @@ class WatchedFile : public screen::OutputFile {
   bool Close() override { return file_ == nullptr || file_->Close(); }
 
  private:
-  std::unique_ptr<screen::OutputFile> file_;
+  std::unique_ptr<platform::OutputFile> file_;
   const std::function<void(std::string_view)>& on_line_;
   std::string pending_;
 };
 
 }  // namespace
 
-std::unique_ptr<screen::OutputFile> ChatPlatform::OpenOutput(const std::string& path, bool append,
+std::unique_ptr<platform::OutputFile> ChatPlatform::OpenOutput(const std::string& path, bool append,
                                                              int* error) {
-  std::unique_ptr<screen::OutputFile> file;
+  std::unique_ptr<platform::OutputFile> file;
   if (path != kWatchOnlyLog) {
     file = Platform::OpenOutput(path, append, error);
     if (file == nullptr) return nullptr;
@@ -51,7 +51,7 @@ std::unique_ptr<screen::OutputFile> ChatPlatform::OpenOutput(const std::string& 
   return std::make_unique<WatchedFile>(std::move(file), on_line_);
 }
 
-ChatPlatform::ChatPlatform(std::FILE* in) : in_(in), decoder_(&screen::GlyphForUnicode) {}
+ChatPlatform::ChatPlatform(std::FILE* in) : in_(in), decoder_(&lettering::GlyphForUnicode) {}
 
 bool ChatPlatform::NextLine() {
   std::string line;
@@ -61,7 +61,7 @@ bool ChatPlatform::NextLine() {
   // A script written on another system ends its lines in CR LF; the CR is
   // part of the line end, not a second Enter.
   if (!line.empty() && line.back() == '\r') line.pop_back();
-  std::vector<screen::KeyStroke> keys;
+  std::vector<platform::KeyStroke> keys;
   decoder_.Feed(line, &keys);
   decoder_.Flush(&keys);
   keys_.insert(keys_.end(), keys.begin(), keys.end());
@@ -69,15 +69,15 @@ bool ChatPlatform::NextLine() {
   return true;
 }
 
-screen::KeyStroke ChatPlatform::ReadKey() {
+platform::KeyStroke ChatPlatform::ReadKey() {
   while (keys_.empty() && !ended_) ended_ = !NextLine();
   if (keys_.empty()) return {kEsc, 0};
-  screen::KeyStroke k = keys_.front();
+  platform::KeyStroke k = keys_.front();
   keys_.pop_front();
   return k;
 }
 
-screen::CivilTime ChatPlatform::LocalTime() { return screen::SystemLocalTime(); }
+platform::CivilTime ChatPlatform::LocalTime() { return platform::SystemLocalTime(); }
 
 void ChatPlatform::EndProcess(int code) {
   if (code != 0) {

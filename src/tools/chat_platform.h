@@ -25,12 +25,12 @@
 #include <string>
 #include <string_view>
 
-#include "screen/key_decoder.h"
-#include "screen/platform.h"
+#include "platform/key_decoder.h"
+#include "platform/platform.h"
 
 namespace natter::tools {
 
-class ChatPlatform final : public screen::Platform {
+class ChatPlatform final : public platform::Platform {
  public:
   // Reads keys from `in`, which must outlive the platform.
   explicit ChatPlatform(std::FILE* in);
@@ -39,10 +39,10 @@ class ChatPlatform final : public screen::Platform {
   bool KeyWaiting() override { return false; }
   // The next key of the current input line; Enter at its end; Esc once the
   // input has ended (and for every read after that).
-  screen::KeyStroke ReadKey() override;
+  platform::KeyStroke ReadKey() override;
   std::uint64_t NowMs() override { return now_ms_; }
   void PauseMs(unsigned ms) override { now_ms_ += ms; }
-  screen::CivilTime LocalTime() override;
+  platform::CivilTime LocalTime() override;
 
   // The log name that opens no file, only the watcher.
   static constexpr char kWatchOnlyLog[] = "\x01natter-tools chat";
@@ -52,7 +52,7 @@ class ChatPlatform final : public screen::Platform {
   void WatchOutput(std::function<void(std::string_view line)> on_line) {
     on_line_ = std::move(on_line);
   }
-  std::unique_ptr<screen::OutputFile> OpenOutput(const std::string& path, bool append,
+  std::unique_ptr<platform::OutputFile> OpenOutput(const std::string& path, bool append,
                                                  int* error) override;
 
  protected:
@@ -63,8 +63,8 @@ class ChatPlatform final : public screen::Platform {
   bool NextLine();
 
   std::FILE* in_;
-  screen::KeyDecoder decoder_;
-  std::deque<screen::KeyStroke> keys_;
+  platform::KeyDecoder decoder_;
+  std::deque<platform::KeyStroke> keys_;
   bool ended_ = false;
   std::uint64_t now_ms_ = 0;
   std::function<void(std::string_view)> on_line_;

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "screen/glyph_code.h"
+#include "lettering/glyph_code.h"
 
 namespace natter::tools {
 namespace {
@@ -22,7 +22,7 @@ std::vector<std::uint16_t> Keys(std::string input, int n) {
 }
 
 TEST(ChatPlatform, LinesAreTypedKeysThenEnterAndTheEndIsEsc) {
-  const std::uint16_t sin = screen::CodeOfLetter(0x0633), lam = screen::CodeOfLetter(0x0644);
+  const std::uint16_t sin = lettering::CodeOfLetter(0x0633), lam = lettering::CodeOfLetter(0x0644);
   static const struct {
     const char* input;
     std::vector<std::uint16_t> keys;

@@ -7,16 +7,16 @@
 #include <cstdio>
 #include <string_view>
 
-#include "screen/font.h"
-#include "screen/persian_text.h"
+#include "lettering/font.h"
+#include "lettering/persian_text.h"
 #include "tools/subcommand.h"
 
 namespace natter::tools {
 namespace {
 
-using screen::kGlyphBaselineRow;
-using screen::kGlyphHeight;
-using screen::kGlyphWidth;
+using lettering::kGlyphBaselineRow;
+using lettering::kGlyphHeight;
+using lettering::kGlyphWidth;
 
 constexpr int kGlyphW = kGlyphWidth * kSheetScale;
 constexpr int kGlyphH = kGlyphHeight * kSheetScale;
@@ -80,7 +80,7 @@ class Canvas {
         if (rows[r] & (4 >> b))
           Fill(x + b * kLabelScale, y + r * kLabelScale, kLabelScale, kLabelScale, kSheetInk);
   }
-  void Glyph(int x, int y, const screen::GlyphBitmap& g, bool tint_baseline) {
+  void Glyph(int x, int y, const lettering::GlyphBitmap& g, bool tint_baseline) {
     if (tint_baseline)
       Fill(x, y + kGlyphBaselineRow * kSheetScale, kGlyphW, kSheetScale, kSheetBaseline);
     for (int r = 0; r < kGlyphHeight; ++r)
@@ -97,7 +97,7 @@ class Canvas {
 int SampleWidth() {
   int widest = 0;
   for (std::string_view s : kSamples)
-    widest = std::max(widest, static_cast<int>(screen::LogicalToGlyph(s).glyphs.size()));
+    widest = std::max(widest, static_cast<int>(lettering::LogicalToGlyph(s).glyphs.size()));
   return widest * kGlyphW;
 }
 
@@ -155,7 +155,7 @@ Image DrawFontSheet() {
   }
   for (int c = 0x80; c < 0x100; ++c) {
     const Point o = SheetGlyphOrigin(c);
-    const screen::GlyphBitmap* g = screen::LoadedGlyph(static_cast<std::uint8_t>(c));
+    const lettering::GlyphBitmap* g = lettering::LoadedGlyph(static_cast<std::uint8_t>(c));
     canvas.Fill(o.x - kPad, o.y - kPad, kCellW, kCellH,
                 g != nullptr ? kSheetPaper : kSheetUnloaded);
     if (g != nullptr) canvas.Glyph(o.x, o.y, *g, true);
@@ -164,10 +164,10 @@ Image DrawFontSheet() {
   const int right = SheetWidth() - kMargin;
   int y = kSampleTop;
   for (std::string_view s : kSamples) {
-    const std::string cells = screen::LogicalToGlyph(s).glyphs;
+    const std::string cells = lettering::LogicalToGlyph(s).glyphs;
     int x = right - static_cast<int>(cells.size()) * kGlyphW;
     for (char ch : cells) {
-      const screen::GlyphBitmap* g = screen::LoadedGlyph(static_cast<std::uint8_t>(ch));
+      const lettering::GlyphBitmap* g = lettering::LoadedGlyph(static_cast<std::uint8_t>(ch));
       if (g != nullptr) canvas.Glyph(x, y, *g, false);
       x += kGlyphW;
     }

@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <string>
 
-#include "screen/font.h"
+#include "lettering/font.h"
 #include "tools/subcommand.h"
 
 namespace natter::tools {
@@ -67,12 +67,12 @@ TEST(FontSheetTest, WritesAPngOfTheFont) {
   // The kashida is one full baseline row; alef's stem stands in the middle
   // above it; the top corner of beh is paper; frames are grey.
   for (int col = 0; col < 8; ++col)
-    EXPECT_EQ(GlyphPixel(sheet, 0x8B, screen::kGlyphBaselineRow, col), kSheetInk) << col;
-  EXPECT_EQ(GlyphPixel(sheet, 0x8B, screen::kGlyphBaselineRow - 1, 3), kSheetPaper);
+    EXPECT_EQ(GlyphPixel(sheet, 0x8B, lettering::kGlyphBaselineRow, col), kSheetInk) << col;
+  EXPECT_EQ(GlyphPixel(sheet, 0x8B, lettering::kGlyphBaselineRow - 1, 3), kSheetPaper);
   for (int row = 0; row < 14; ++row)
     for (int col = 0; col < 8; ++col) {
-      const bool ink = (screen::FontGlyphs[0x8E - 0x80][row] & (0x80 >> col)) != 0;
-      const Rgb paper = row == screen::kGlyphBaselineRow ? kSheetBaseline : kSheetPaper;
+      const bool ink = (lettering::FontGlyphs[0x8E - 0x80][row] & (0x80 >> col)) != 0;
+      const Rgb paper = row == lettering::kGlyphBaselineRow ? kSheetBaseline : kSheetPaper;
       EXPECT_EQ(GlyphPixel(sheet, 0x8E, row, col), ink ? kSheetInk : paper) << row << "," << col;
     }
   EXPECT_EQ(GlyphPixel(sheet, 0x8F, 0, 0), kSheetPaper);

@@ -4,14 +4,14 @@
 #include <cstdio>
 #include <string_view>
 
-#include "screen/glyph_code.h"
-#include "screen/utf8.h"
+#include "lettering/glyph_code.h"
+#include "lettering/utf8.h"
 #include "tools/subcommand.h"
 
 namespace natter::tools {
 namespace {
 
-using screen::GlyphKind;
+using lettering::GlyphKind;
 
 constexpr std::string_view kKindNames[] = {"ascii", "digit", "letter", "sign", "frame"};
 
@@ -61,9 +61,9 @@ int Run(int argc, char** argv) {
 std::string GlyphTableText() {
   std::string out = "code\tunicode\tchar\tkind\tletter\tclass\trow1\trow2\trow3\trow4\tkey\n";
   for (unsigned c = 0; c < 256; ++c) {
-    const screen::GlyphInfo& g = screen::kGlyphCode[c];
+    const lettering::GlyphInfo& g = lettering::kGlyphCode[c];
     out += Hex2(c) + '\t' + CodePoint(g.shown) + '\t';
-    if (g.shown != 0) screen::AppendUtf8(g.shown, &out);
+    if (g.shown != 0) lettering::AppendUtf8(g.shown, &out);
     out += '\t';
     out += kKindNames[static_cast<int>(g.kind)];
     out += '\t' + CodePoint(g.letter) + '\t' + std::to_string(g.join_class);

@@ -40,7 +40,7 @@ int Run(int argc, char** argv) {
     std::fputs(kUsage, stderr);
     return kExitUsage;
   }
-  LintResult r = LintSetup(setup, &screen::OpenPosixInput);
+  LintResult r = LintSetup(setup, &platform::OpenPosixInput);
   if (!r.setup_opened) {
     std::fprintf(stderr, "natter-tools lint: %s\n", r.setup_error.c_str());
     return kExitUsage;

@@ -8,8 +8,8 @@
 #include "kb/marked_line_reader.h"
 #include "kb/marker_rules.h"
 #include "kb/normalize.h"
-#include "screen/glyph_code.h"
-#include "screen/persian_text.h"
+#include "lettering/glyph_code.h"
+#include "lettering/persian_text.h"
 
 namespace natter::tools {
 namespace {
@@ -20,7 +20,7 @@ constexpr std::size_t kMaxSetupText = 80;
 constexpr std::size_t kMaxWordLetters = 25;
 
 // A text of a Natter file as its author reads it.
-std::string Shown(const Text& t) { return screen::GlyphToLogical(t.view()); }
+std::string Shown(const Text& t) { return lettering::GlyphToLogical(t.view()); }
 
 std::string Quoted(const std::string& s) { return "\"" + s + "\""; }
 
@@ -70,7 +70,7 @@ class Linter {
 
   void Setup(const std::string& path) {
     int error = 0;
-    std::unique_ptr<screen::InputFile> file = open_(path, &error);
+    std::unique_ptr<platform::InputFile> file = open_(path, &error);
     if (file == nullptr) {
       result_.setup_opened = false;
       result_.setup_error = path + ": " + std::strerror(error);
@@ -124,7 +124,7 @@ class Linter {
     }
     loaded_[name] = line.number;
     int error = 0;
-    std::unique_ptr<screen::InputFile> file = open_(name, &error);
+    std::unique_ptr<platform::InputFile> file = open_(name, &error);
     if (file == nullptr) {
       Note(setup, line.number,
            "cannot open knowledge base " + Quoted(name) + " (" + std::strerror(error) +
@@ -134,7 +134,7 @@ class Linter {
     KnowledgeBase(name, *file, setup, line.number);
   }
 
-  void KnowledgeBase(const std::string& name, screen::InputFile& file, const std::string& setup,
+  void KnowledgeBase(const std::string& name, platform::InputFile& file, const std::string& setup,
                      std::uint64_t setup_line) {
     kb::MarkedLineReader reader(file, kb::kMaxKbText);
     kb::MarkerRules rules;
@@ -199,7 +199,7 @@ class Linter {
       Note(file, line.number, "keyword is only spaces; no typed word can find it");
     } else {
       for (std::uint8_t c : written) {
-        if (!screen::IsLetter(c)) {
+        if (!lettering::IsLetter(c)) {
           Note(file, line.number,
                "keyword " + Quoted(shown) + " holds " + Quoted(Shown(Text::Repeat(c, 1))) +
                    ", which is not a letter; no typed word can find it");

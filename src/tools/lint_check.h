@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "screen/files.h"
+#include "platform/files.h"
 
 namespace natter::tools {
 
@@ -33,7 +33,7 @@ struct LintFinding {
 // Opens a file for reading as Platform::OpenInput does: null and an
 // errno-style code on failure.
 using LintOpener =
-    std::function<std::unique_ptr<screen::InputFile>(const std::string& path, int* error)>;
+    std::function<std::unique_ptr<platform::InputFile>(const std::string& path, int* error)>;
 
 struct LintResult {
   bool setup_opened = true;  // false: the setup file itself could not be read

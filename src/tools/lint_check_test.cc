@@ -13,7 +13,7 @@
 namespace natter::tools {
 namespace {
 
-class StringFile : public screen::InputFile {
+class StringFile : public platform::InputFile {
  public:
   explicit StringFile(std::string bytes) : bytes_(std::move(bytes)) {}
   long Read(void* buf, std::size_t n, int*) override {
@@ -47,9 +47,9 @@ std::vector<std::string> Lint(const std::map<std::string, std::string>& sources)
     auto it = files.find(path);
     if (it == files.end()) {
       *error = ENOENT;
-      return std::unique_ptr<screen::InputFile>();
+      return std::unique_ptr<platform::InputFile>();
     }
-    return std::unique_ptr<screen::InputFile>(new StringFile(it->second));
+    return std::unique_ptr<platform::InputFile>(new StringFile(it->second));
   });
   EXPECT_TRUE(r.setup_opened);
   std::vector<std::string> out;
@@ -146,7 +146,7 @@ TEST(LintSetup, EachProblemIsOneLineWithFileAndLine) {
 TEST(LintSetup, AnUnreadableSetupFileIsNotAFinding) {
   LintResult r = LintSetup("nowhere.set", [](const std::string&, int* error) {
     *error = ENOENT;
-    return std::unique_ptr<screen::InputFile>();
+    return std::unique_ptr<platform::InputFile>();
   });
   EXPECT_FALSE(r.setup_opened);
   EXPECT_EQ(r.setup_error, "nowhere.set: No such file or directory");

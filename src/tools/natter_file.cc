@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "screen/persian_text.h"
+#include "lettering/persian_text.h"
 
 namespace natter::tools {
 namespace {
@@ -74,9 +74,9 @@ ImportResult ImportSource(FileKind kind, std::string_view source, bool drop_unkn
     } else if (IsFileNameLine(kind, marker)) {
       converted = std::string(1, static_cast<char>(marker)) + std::string(text);
     } else {
-      screen::GlyphLine g = screen::LogicalToGlyph(text);
+      lettering::GlyphLine g = lettering::LogicalToGlyph(text);
       if (!drop_unknown)
-        for (const screen::UnknownChar& u : g.unknown)
+        for (const lettering::UnknownChar& u : g.unknown)
           r.errors.push_back({number, u.column + 1, Describe(u.character)});
       converted = std::string(1, static_cast<char>(marker)) + g.glyphs;
     }
@@ -99,7 +99,7 @@ std::string ExportNatterFile(FileKind kind, std::string_view natter_file) {
       const auto marker = static_cast<std::uint8_t>(line[0]);
       out.push_back(line[0]);
       std::string_view text = std::string_view(line).substr(1);
-      out += IsFileNameLine(kind, marker) ? std::string(text) : screen::GlyphToLogical(text);
+      out += IsFileNameLine(kind, marker) ? std::string(text) : lettering::GlyphToLogical(text);
     }
     out.push_back('\n');
   }

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "screen/glyph_code.h"
-#include "screen/persian_text.h"
+#include "lettering/glyph_code.h"
+#include "lettering/persian_text.h"
 
 namespace natter::tools {
 namespace {
@@ -40,13 +40,13 @@ TEST(ImportSource, MarkersStayAndLinesEndInCrLf) {
   ImportResult r =
       ImportSource(FileKind::kKnowledgeBase, "/ note\n>سلام\r\n:خوبی؟\r\n", false);
   ASSERT_TRUE(r.errors.empty());
-  std::string expected = "/" + screen::LogicalToGlyph(std::string_view(" note")).glyphs + "\r\n>" +
-                         screen::LogicalToGlyph(std::string_view("سلام")).glyphs + "\r\n:" +
-                         screen::LogicalToGlyph(std::string_view("خوبی؟")).glyphs + "\r\n";
+  std::string expected = "/" + lettering::LogicalToGlyph(std::string_view(" note")).glyphs + "\r\n>" +
+                         lettering::LogicalToGlyph(std::string_view("سلام")).glyphs + "\r\n:" +
+                         lettering::LogicalToGlyph(std::string_view("خوبی؟")).glyphs + "\r\n";
   EXPECT_EQ(r.bytes, expected);
   // Glyph code, screen order: the last letter of "salam" is the leftmost cell.
   EXPECT_EQ(static_cast<std::uint8_t>(r.bytes[9]),
-            screen::GlyphForm(3, screen::CodeOfLetter(0x0645)));
+            lettering::GlyphForm(3, lettering::CodeOfLetter(0x0645)));
 }
 
 TEST(ImportSource, SetupFileNamesAreKeptByteForByte) {
@@ -57,7 +57,7 @@ TEST(ImportSource, SetupFileNamesAreKeptByteForByte) {
   const std::vector<std::string> lines = SplitLines(r.bytes, true);
   ASSERT_EQ(lines.size(), 4u);
   EXPECT_EQ(lines[0],
-            " " + screen::LogicalToGlyph(std::string_view("شروع گفت‌وگو")).glyphs);
+            " " + lettering::LogicalToGlyph(std::string_view("شروع گفت‌وگو")).glyphs);
   EXPECT_EQ(lines[1], "<نام (1).kb");
   EXPECT_EQ(lines[2], ">log file.txt");
   EXPECT_EQ(lines[3], "<");
@@ -186,7 +186,7 @@ TEST(RoundTrip, ScreenTextIsSettledEvenWhereTheSourceIsNot) {
 TEST(ExportNatterFile, ReadsLikeNatterAndWritesLf) {
   // A glyph-code file with a Ctrl-Z after its second line and mixed line
   // ends: the export stops there.
-  const std::string glyphs = screen::LogicalToGlyph(std::string_view("سلام")).glyphs;
+  const std::string glyphs = lettering::LogicalToGlyph(std::string_view("سلام")).glyphs;
   const std::string file = ">" + glyphs + "\r:" + glyphs + "\n\r\n\x1A:ignored\r\n";
   EXPECT_EQ(ExportNatterFile(FileKind::kKnowledgeBase, file), ">سلام\n:سلام\n\n");
 }

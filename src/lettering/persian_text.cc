@@ -1,0 +1,321 @@
+#include "lettering/persian_text.h"
+
+#include <fribidi.h>
+
+#include <algorithm>
+#include <bit>
+#include <numeric>
+
+#include "lettering/glyph_code.h"
+#include "lettering/utf8.h"
+
+namespace natter::lettering {
+namespace {
+
+constexpr char32_t kZwnj = 0x200C;
+constexpr char32_t kMalformed = 0x110000;  // stands for a bad UTF-8 byte
+constexpr char32_t kPersianZero = 0x06F0;
+
+std::uint8_t FrameCode(char32_t cp) {
+  for (int c = 0xB0; c <= 0xDF; ++c)
+    if (Cp437ToUnicode(static_cast<std::uint8_t>(c)) == cp) return static_cast<std::uint8_t>(c);
+  return 0;
+}
+
+std::uint8_t SignCode(char32_t cp) {
+  for (int c = 0x80; c < 256; ++c)
+    if (kGlyphCode[c].kind == GlyphKind::kSign && kGlyphCode[c].shown == cp)
+      return static_cast<std::uint8_t>(c);
+  return 0;
+}
+
+// The character that stands for `cp` in the text given to FriBidi (letters
+// and digits folded to the Persian ones), or 0 when it has no glyph code.
+char32_t Accept(char32_t cp) {
+  if (cp >= 0x20 && cp < 0x7F) return cp;
+  if (cp >= 0x06F0 && cp <= 0x06F9) return cp;
+  if (cp >= 0x0660 && cp <= 0x0669) return kPersianZero + (cp - 0x0660);
+  if (cp == 0x064A || cp == 0x0649) return 0x06CC;  // Arabic yeh, alef maksura
+  if (cp == 0x0643) return 0x06A9;                  // Arabic kaf
+  if (cp == kZwnj) return cp;
+  if (CodeOfLetter(cp) != 0 || SignCode(cp) != 0 || FrameCode(cp) != 0) return cp;
+  return 0;
+}
+
+// What FriBidi says about a logical-order line.
+struct BidiResult {
+  std::vector<FriBidiLevel> levels;            // by logical index, after rule L1
+  std::vector<FriBidiArabicProp> joining;      // by logical index
+  std::vector<FriBidiStrIndex> visual_order;   // logical index of each cell, left to right
+};
+
+BidiResult Analyse(const std::u32string& text) {
+  BidiResult r;
+  const auto n = static_cast<FriBidiStrIndex>(text.size());
+  if (n == 0) return r;
+  std::vector<FriBidiChar> str(text.begin(), text.end());
+  std::vector<FriBidiCharType> types(n);
+  fribidi_get_bidi_types(str.data(), n, types.data());
+  std::vector<FriBidiBracketType> brackets(n);
+  fribidi_get_bracket_types(str.data(), n, types.data(), brackets.data());
+  FriBidiParType base = FRIBIDI_PAR_RTL;
+  r.levels.resize(n);
+  if (fribidi_get_par_embedding_levels_ex(types.data(), brackets.data(), n, &base,
+                                          r.levels.data()) == 0)
+    std::fill(r.levels.begin(), r.levels.end(), 1);
+  std::vector<FriBidiJoiningType> jtypes(n);
+  fribidi_get_joining_types(str.data(), n, jtypes.data());
+  r.joining.assign(jtypes.begin(), jtypes.end());
+  fribidi_join_arabic(types.data(), n, r.levels.data(), r.joining.data());
+  r.visual_order.resize(n);
+  std::iota(r.visual_order.begin(), r.visual_order.end(), 0);
+  if (fribidi_reorder_line(0, types.data(), n, 0, base, r.levels.data(), nullptr,
+                           r.visual_order.data()) == 0) {
+    std::reverse(r.visual_order.begin(), r.visual_order.end());
+  }
+  return r;
+}
+
+char32_t Mirrored(char32_t cp) {
+  FriBidiChar m = cp;
+  return fribidi_get_mirror_char(cp, &m) ? static_cast<char32_t>(m) : cp;
+}
+
+// The glyph code of accepted character `cp` at bidi level `level` with
+// FriBidi's joining result `joining`.
+std::uint8_t CodeFor(char32_t cp, FriBidiLevel level, FriBidiArabicProp joining) {
+  if (cp < 0x80) {
+    if (FRIBIDI_LEVEL_IS_RTL(level)) cp = Mirrored(cp);
+    return static_cast<std::uint8_t>(cp);
+  }
+  if (cp >= kPersianZero && cp <= kPersianZero + 9)
+    return static_cast<std::uint8_t>(0x80 + (cp - kPersianZero));
+  if (std::uint8_t code = CodeOfLetter(cp); code != 0) {
+    bool rtl = FRIBIDI_LEVEL_IS_RTL(level);
+    bool joins_preceding = (joining & FRIBIDI_JOINS_PRECEDING_MASK(level)) != 0;
+    bool joins_following = (joining & FRIBIDI_JOINS_FOLLOWING_MASK(level)) != 0;
+    bool left = rtl ? joins_following : joins_preceding;
+    bool right = rtl ? joins_preceding : joins_following;
+    int state = left ? (right ? 2 : 1) : (right ? 3 : 4);
+    return GlyphForm(state, code);
+  }
+  if (std::uint8_t sign = SignCode(cp); sign != 0) return sign;
+  return FrameCode(cp);
+}
+
+GlyphLine Convert(std::u32string_view line) {
+  GlyphLine out;
+  std::u32string kept;
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    char32_t a = Accept(line[i]);
+    if (a == 0) {
+      out.unknown.push_back({i + 1, line[i] > 0x10FFFF ? U'\uFFFD' : line[i]});
+    } else {
+      kept.push_back(a);
+    }
+  }
+  BidiResult bidi = Analyse(kept);
+  for (FriBidiStrIndex li : bidi.visual_order) {
+    if (kept[li] == kZwnj) continue;
+    out.glyphs.push_back(static_cast<char>(CodeFor(kept[li], bidi.levels[li], bidi.joining[li])));
+  }
+  return out;
+}
+
+// ---- screen order back to logical order ----
+
+// The logical character of one cell, before mirroring.
+char32_t CellChar(std::uint8_t c) {
+  const GlyphInfo& g = kGlyphCode[c];
+  switch (g.kind) {
+    case GlyphKind::kLetter:
+      return g.letter;
+    case GlyphKind::kDigit:
+      return c < 0x80 ? c : g.shown;
+    case GlyphKind::kSign:
+    case GlyphKind::kFrame:
+      return g.shown;
+    case GlyphKind::kAscii:
+      return (c >= 0x20 && c < 0x7F) ? c : Cp437ToUnicode(c);
+  }
+  return c;
+}
+
+enum class CellDir { kRtl, kStrong, kNeutral };
+
+CellDir DirOf(char32_t cp) {
+  FriBidiCharType t = fribidi_get_bidi_type(cp);
+  if (FRIBIDI_IS_RTL(t) && FRIBIDI_IS_STRONG(t)) return CellDir::kRtl;
+  if (FRIBIDI_IS_NUMBER(t) || (FRIBIDI_IS_STRONG(t) && !FRIBIDI_IS_RTL(t))) return CellDir::kStrong;
+  return CellDir::kNeutral;
+}
+
+// The logical order of the cells (their visual indices) for the given
+// levels: undo the reordering of a right-to-left line whose levels are 1
+// and 2 (reverse the line, then each run at level 2 back again).
+std::vector<std::size_t> LogicalOrder(const std::vector<int>& levels) {
+  std::size_t n = levels.size();
+  std::vector<std::size_t> order(n);
+  for (std::size_t i = 0; i < n; ++i) order[i] = n - 1 - i;
+  for (std::size_t i = 0; i < n;) {
+    if (levels[order[i]] < 2) {
+      ++i;
+      continue;
+    }
+    std::size_t j = i;
+    while (j < n && levels[order[j]] >= 2) ++j;
+    std::reverse(order.begin() + static_cast<std::ptrdiff_t>(i),
+                 order.begin() + static_cast<std::ptrdiff_t>(j));
+    i = j;
+  }
+  return order;
+}
+
+// Whether cell a, followed in reading order by cell b (its left neighbour),
+// was written with a ZWNJ between them: both could join each other, but a's
+// code does not join towards its left, or b's code is a form that does not
+// join towards its right although the letter has one that does.
+bool WrittenApart(std::uint8_t a, std::uint8_t b) {
+  constexpr std::uint8_t kKashida = 0x8B;
+  const PersianLetter* la = LetterOf(a);
+  const PersianLetter* lb = LetterOf(b);
+  bool a_can = a == kKashida || (la != nullptr && la->joining == Joining::kDual);
+  bool b_can = b == kKashida || (lb != nullptr && lb->joining != Joining::kNone);
+  if (!a_can || !b_can) return false;
+  if (!JoinsLeft(a)) return true;
+  if (b == kKashida) return false;
+  std::uint8_t joined_form = GlyphForm(JoinsLeft(b) ? 2 : 3, b);
+  return joined_form != b;
+}
+
+struct Candidate {
+  std::u32string text;
+  std::vector<std::size_t> order;  // visual index of each logical character
+};
+
+Candidate Build(const std::vector<char32_t>& chars, const std::vector<int>& levels) {
+  Candidate c;
+  c.order = LogicalOrder(levels);
+  for (std::size_t v : c.order)
+    c.text.push_back(levels[v] % 2 == 1 ? Mirrored(chars[v]) : chars[v]);
+  return c;
+}
+
+// Whether FriBidi gives the cells [from, to) of the candidate the levels
+// that it was built with.
+bool LevelsHold(const std::vector<char32_t>& chars, const std::vector<int>& levels,
+                std::size_t from, std::size_t to) {
+  Candidate c = Build(chars, levels);
+  BidiResult r = Analyse(c.text);
+  for (std::size_t li = 0; li < c.order.size(); ++li) {
+    std::size_t v = c.order[li];
+    if (v >= from && v < to && r.levels[li] != levels[v]) return false;
+  }
+  return true;
+}
+
+// Chooses the levels of the neutral cells of the block [from, to), a run of
+// cells between two right-to-left ones. The first guess puts the neutrals
+// between the block's first and last left-to-right cell at level 2 (one
+// left-to-right phrase) and the others at level 1; then guesses that differ
+// from it in more and more cells are tried, and the first one that FriBidi
+// confirms is kept. When none is confirmed the first guess stays.
+void SettleBlock(const std::vector<char32_t>& chars, const std::vector<CellDir>& dirs,
+                 std::vector<int>& levels, std::size_t from, std::size_t to) {
+  std::size_t first = to, last = to;
+  for (std::size_t i = from; i < to; ++i)
+    if (dirs[i] == CellDir::kStrong) {
+      if (first == to) first = i;
+      last = i;
+    }
+  std::vector<std::size_t> neutrals;
+  std::vector<int> guess;
+  for (std::size_t i = from; i < to; ++i)
+    if (dirs[i] == CellDir::kNeutral) {
+      neutrals.push_back(i);
+      guess.push_back(first != to && i > first && i < last ? 2 : 1);
+    }
+  if (first == to && neutrals.size() == to - from) {
+    // Only neutrals between right-to-left text: they read right to left.
+    for (std::size_t i : neutrals) levels[i] = 1;
+    return;
+  }
+  // Every combination for a small block; for a large one, the guesses that
+  // differ in at most one cell.
+  constexpr std::size_t kMaxSearched = 12;
+  std::vector<unsigned> masks;  // bit k set: neutral k differs from the guess
+  if (neutrals.size() <= kMaxSearched) {
+    masks.resize(std::size_t{1} << neutrals.size());
+    std::iota(masks.begin(), masks.end(), 0u);
+  } else {
+    masks.push_back(0);
+    for (std::size_t a = 0; a < 32 && a < neutrals.size(); ++a) masks.push_back(1u << a);
+  }
+  std::stable_sort(masks.begin(), masks.end(),
+                   [](unsigned a, unsigned b) { return std::popcount(a) < std::popcount(b); });
+  auto apply = [&](unsigned mask) {
+    for (std::size_t k = 0; k < neutrals.size(); ++k) {
+      bool flip = k < 32 && ((mask >> k) & 1) != 0;
+      levels[neutrals[k]] = flip ? 3 - guess[k] : guess[k];
+    }
+  };
+  for (unsigned mask : masks) {
+    apply(mask);
+    if (LevelsHold(chars, levels, from, to)) return;
+  }
+  apply(0);
+}
+
+}  // namespace
+
+GlyphLine LogicalToGlyph(std::u32string_view line) { return Convert(line); }
+
+GlyphLine LogicalToGlyph(std::string_view utf8_line) {
+  std::u32string decoded;
+  while (!utf8_line.empty()) {
+    char32_t cp = kMalformed;
+    std::size_t used = DecodeUtf8(utf8_line, &cp);
+    if (used == 0) {
+      cp = kMalformed;
+      used = 1;
+    }
+    decoded.push_back(cp);
+    utf8_line.remove_prefix(used);
+  }
+  return Convert(decoded);
+}
+
+std::u32string GlyphToLogical32(std::string_view glyphs) {
+  std::size_t n = glyphs.size();
+  std::vector<std::uint8_t> cells(glyphs.begin(), glyphs.end());
+  std::vector<char32_t> chars(n);
+  std::vector<CellDir> dirs(n);
+  std::vector<int> levels(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    chars[i] = CellChar(cells[i]);
+    dirs[i] = DirOf(chars[i]);
+    levels[i] = dirs[i] == CellDir::kStrong ? 2 : 1;
+  }
+  for (std::size_t i = 0; i < n;) {
+    if (dirs[i] == CellDir::kRtl) {
+      ++i;
+      continue;
+    }
+    std::size_t j = i;
+    while (j < n && dirs[j] != CellDir::kRtl) ++j;
+    SettleBlock(chars, dirs, levels, i, j);
+    i = j;
+  }
+  Candidate c = Build(chars, levels);
+  std::u32string out;
+  for (std::size_t li = 0; li < c.order.size(); ++li) {
+    out.push_back(c.text[li]);
+    if (li + 1 < c.order.size() && WrittenApart(cells[c.order[li]], cells[c.order[li + 1]]))
+      out.push_back(kZwnj);
+  }
+  return out;
+}
+
+std::string GlyphToLogical(std::string_view glyphs) { return ToUtf8(GlyphToLogical32(glyphs)); }
+
+}  // namespace natter::lettering

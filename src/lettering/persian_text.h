@@ -1,0 +1,74 @@
+// Conversion between Unicode text in logical order and glyph-code text in
+// screen order.
+//
+// Unicode stores a Persian sentence in reading order and leaves its shapes
+// to the renderer; the glyph code stores it as Natter draws it: cells from
+// left to right, each letter at the code of the form its neighbours give it.
+// LogicalToGlyph runs the Unicode bidirectional algorithm (paragraph
+// direction right-to-left, as every line of Natter is right-aligned) and the
+// Arabic joining rules through GNU FriBidi, then picks each letter's code;
+// GlyphToLogical goes back.
+//
+// Characters and codes:
+//   - the 32 Persian letters, alef with madda and hamza: their letter codes;
+//     Arabic yeh and alef maksura are read as Persian yeh, Arabic kaf as
+//     keheh;
+//   - Persian (U+06F0-06F9) and Arabic-Indic (U+0660-0669) digits: 80h-89h;
+//     ASCII digits stay 30h-39h;
+//   - the Arabic comma, semicolon, question mark and kashida: their signs;
+//   - printable ASCII (20h-7Eh): itself, mirrored where it stands in
+//     right-to-left text ("(" drawn as ")");
+//   - the code page 437 frame characters (U+2500 box drawing and shades):
+//     their frame codes B0h-DFh;
+//   - ZWNJ (U+200C): no cell, but the letters on either side do not join;
+//   - anything else (vowel marks, other scripts, control characters,
+//     malformed UTF-8) has no glyph code: it is left out and reported.
+//
+// The round trip GlyphToLogical(LogicalToGlyph(s)) gives back s exactly for
+// text made of Persian letters, ZWNJ between two letters that could join,
+// Persian and ASCII digits, printable ASCII and the four signs, with one
+// exception that no screen-order text can settle: a left-to-right phrase and
+// a number next to each other inside Persian text ("Windows 10") look the
+// same on screen in either logical order, and GlyphToLogical reads such
+// neighbours as one left-to-right phrase.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace natter::lettering {
+
+// A character of the source that has no glyph code.
+struct UnknownChar {
+  std::size_t column;  // 1-based position in the logical line, in characters
+  char32_t character;  // U+FFFD for a malformed UTF-8 sequence
+};
+
+struct GlyphLine {
+  // Glyph-code bytes in screen order (index 0 leftmost). Not cut to any
+  // length: the caller decides what fits.
+  std::string glyphs;
+  // The characters left out, in logical order; empty when all converted.
+  // A caller that wants strict conversion fails on a non-empty list; one
+  // that wants the rest of the line simply ignores it.
+  std::vector<UnknownChar> unknown;
+};
+
+// Converts one line (no line end) from logical order.
+GlyphLine LogicalToGlyph(std::u32string_view line);
+// The same for UTF-8; each byte of a malformed sequence is reported as one
+// U+FFFD column.
+GlyphLine LogicalToGlyph(std::string_view utf8_line);
+
+// Converts a glyph-code text in screen order back to logical order: letters
+// as their Persian base letters, 80h-89h as Persian digits, 30h-39h as ASCII
+// digits, signs and frames as their characters, other ASCII as itself
+// (control codes as their code page 437 shapes). A ZWNJ is put between two
+// letters that could join but whose codes do not.
+std::u32string GlyphToLogical32(std::string_view glyphs);
+// The same as UTF-8.
+std::string GlyphToLogical(std::string_view glyphs);
+
+}  // namespace natter::lettering

@@ -1,0 +1,321 @@
+#include "platform/terminal/terminal_platform.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <clocale>
+#include <cstring>
+#include <langinfo.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <curses.h>
+#include <term.h>
+
+#include "lettering/glyph_display.h"
+#include "lettering/glyph_input.h"
+#include "platform/headless_platform.h"
+#include "screen/screen_dump.h"
+
+namespace natter::platform {
+namespace {
+
+constexpr int kEscQuietMs = 25;
+constexpr std::uint64_t kFrameMs = 16;
+
+// What a signal handler needs to put the terminal back, prepared while it is
+// safe to call curses: the original modes and the bytes that leave curses'
+// screen. Only async-signal-safe calls touch it from a handler.
+struct RestoreState {
+  termios original{};
+  bool have_original = false;
+  char bytes[256] = {};
+  std::size_t length = 0;
+};
+RestoreState g_restore;
+volatile std::sig_atomic_t g_resized = 0;
+volatile std::sig_atomic_t g_restored = 0;
+
+void AppendRestore(const char* s) {
+  if (s == nullptr || s == reinterpret_cast<char*>(-1)) return;
+  const std::size_t n = std::strlen(s);
+  if (g_restore.length + n >= sizeof g_restore.bytes) return;
+  std::memcpy(g_restore.bytes + g_restore.length, s, n);
+  g_restore.length += n;
+}
+
+void RestoreFromSignal() {
+  if (g_restored) return;
+  g_restored = 1;
+  if (g_restore.length > 0) {
+    ssize_t ignored = ::write(STDOUT_FILENO, g_restore.bytes, g_restore.length);
+    (void)ignored;
+  }
+  if (g_restore.have_original) ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &g_restore.original);
+}
+
+extern "C" void OnFatalSignal(int sig) {
+  RestoreFromSignal();
+  std::signal(sig, SIG_DFL);
+  std::raise(sig);
+}
+
+extern "C" void OnResize(int) { g_resized = 1; }
+
+constexpr int kEndSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT,
+                               SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+
+void InstallHandlers() {
+  struct sigaction sa {};
+  sa.sa_handler = OnFatalSignal;
+  sigemptyset(&sa.sa_mask);
+  for (int sig : kEndSignals) ::sigaction(sig, &sa, nullptr);
+  struct sigaction wa {};
+  wa.sa_handler = OnResize;
+  sigemptyset(&wa.sa_mask);
+  ::sigaction(SIGWINCH, &wa, nullptr);
+  std::signal(SIGPIPE, SIG_IGN);
+}
+
+// PC colours 0-7 in curses' numbering.
+constexpr short kCursesColour[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN, COLOR_CYAN,
+                                    COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
+
+// Terminals that lay text out by the Unicode bidi algorithm must show what
+// Natter draws cell by cell: explicit mode on start, implicit again on exit.
+constexpr char kBidiExplicit[] = "\x1b[8l";
+constexpr char kBidiImplicit[] = "\x1b[8h";
+constexpr char kMltermNoCtl[] = "\x1b]5379;use_ctl=false\x07";
+constexpr char kMltermCtl[] = "\x1b]5379;use_ctl=true\x07";
+
+void WriteAll(const char* s) {
+  std::size_t n = std::strlen(s);
+  while (n > 0) {
+    const ssize_t w = ::write(STDOUT_FILENO, s, n);
+    if (w <= 0) {
+      if (w < 0 && errno == EINTR) continue;
+      return;
+    }
+    s += w;
+    n -= static_cast<std::size_t>(w);
+  }
+}
+
+bool IsMlterm() { return std::getenv("MLTERM") != nullptr; }
+
+}  // namespace
+
+TerminalPlatform::TerminalPlatform() : decoder_(&lettering::GlyphForUnicode) {}
+
+std::unique_ptr<TerminalPlatform> TerminalPlatform::Open(std::string* error) {
+  if (!::isatty(STDIN_FILENO) || !::isatty(STDOUT_FILENO)) {
+    *error = "standard input and output must be a terminal";
+    return nullptr;
+  }
+  std::unique_ptr<TerminalPlatform> p(new TerminalPlatform());
+  if (!p->Start(error)) return nullptr;
+  return p;
+}
+
+bool TerminalPlatform::Start(std::string* error) {
+  if (::tcgetattr(STDIN_FILENO, &g_restore.original) == 0) g_restore.have_original = true;
+  // Cells are shown as Unicode characters: curses must encode UTF-8 even
+  // when the environment names no locale.
+  if (std::setlocale(LC_ALL, "") == nullptr || std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) {
+    std::setlocale(LC_CTYPE, "C.UTF-8");
+  }
+  InstallHandlers();  // before curses, so it keeps our SIGWINCH handler
+  if (newterm(nullptr, stdout, stdin) == nullptr) {
+    *error = "cannot start the terminal (is TERM set?)";
+    return false;
+  }
+  started_ = true;
+  raw();
+  noecho();
+  nonl();
+  intrflush(stdscr, FALSE);
+  keypad(stdscr, FALSE);
+  idlok(stdscr, TRUE);
+  scrollok(stdscr, FALSE);
+  leaveok(stdscr, FALSE);
+  if (has_colors()) start_color();
+
+  g_restore.length = 0;
+  AppendRestore(tigetstr(const_cast<char*>("sgr0")));
+  AppendRestore(tigetstr(const_cast<char*>("cnorm")));
+  AppendRestore(tigetstr(const_cast<char*>("rmcup")));
+  AppendRestore(kBidiImplicit);
+  if (IsMlterm()) AppendRestore(kMltermCtl);
+
+  WriteAll(kBidiExplicit);
+  if (IsMlterm()) WriteAll(kMltermNoCtl);
+  HandleResize();
+  return true;
+}
+
+TerminalPlatform::~TerminalPlatform() {
+  if (started_ && !g_restored) {
+    endwin();
+    WriteAll(kBidiImplicit);
+    if (IsMlterm()) WriteAll(kMltermCtl);
+    g_restored = 1;
+  }
+}
+
+short TerminalPlatform::PairFor(std::uint8_t attr) {
+  if (!has_colors()) return 0;
+  const std::uint8_t key = attr & 0x7F;
+  if (pair_of_attr_[key] != 0) return pair_of_attr_[key];
+  if (next_pair_ >= COLOR_PAIRS) return 0;
+  const int fg = attr & 0x0F;
+  const int bg = (attr >> 4) & 0x07;
+  short curses_fg = kCursesColour[fg & 7];
+  if (fg >= 8 && COLORS >= 16) curses_fg = static_cast<short>(curses_fg + 8);
+  init_pair(next_pair_, curses_fg, kCursesColour[bg]);
+  pair_of_attr_[key] = next_pair_;
+  return next_pair_++;
+}
+
+void TerminalPlatform::HandleResize() {
+  g_resized = 0;
+  winsize ws{};
+  if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0) {
+    resizeterm(ws.ws_row, ws.ws_col);
+  }
+  too_small_ = LINES < screen::kRows || COLS < screen::kColumns;
+  clearok(curscr, TRUE);
+  drawn_changes_ = ~std::uint64_t{0};
+}
+
+void TerminalPlatform::DrawTooSmall() {
+  erase();
+  char notice[160];
+  std::snprintf(notice, sizeof notice,
+                "Natter needs a terminal of at least 80x25; this one is %dx%d. Please enlarge it.",
+                COLS, LINES);
+  mvaddnstr(0, 0, notice, COLS);
+  refresh();
+}
+
+void TerminalPlatform::Draw() {
+  const screen::VideoMem& v = Video();
+  for (int row = 1; row <= screen::kRows; ++row) {
+    for (int col = 1; col <= screen::kColumns; ++col) {
+      const std::uint8_t attr = v.Attr(screen::VideoMem::CellNumber(col, row));
+      wchar_t wc[2] = {static_cast<wchar_t>(screen::ShownChar(v, col, row)), L'\0'};
+      attr_t a = A_NORMAL;
+      if ((attr & 0x08) != 0 && COLORS < 16) a |= A_BOLD;
+      if ((attr & 0x80) != 0) a |= A_BLINK;
+      cchar_t cell;
+      setcchar(&cell, wc, a, PairFor(attr), nullptr);
+      mvadd_wch(row - 1, col - 1, &cell);
+    }
+  }
+  const screen::Console& con = Con();
+  const screen::Rect& w = con.Window();
+  move(w.y1 + con.WhereY() - 2, w.x1 + con.WhereX() - 2);
+  refresh();
+}
+
+void TerminalPlatform::Refresh(bool force) {
+  if (g_resized) HandleResize();
+  // A loader asks after every line, millions of times; reading the clock
+  // on every 64th unforced call keeps the frame limit and costs nothing.
+  if (!force && (++unforced_calls_ & 63) != 0) return;
+  const std::uint64_t now = NowMs();
+  if (!force && now - last_draw_ms_ < kFrameMs) return;
+  if (too_small_) {
+    if (drawn_changes_ != 0) DrawTooSmall();
+    drawn_changes_ = 0;
+    last_draw_ms_ = now;
+    return;
+  }
+  // The cursor may have moved without a cell changing; draw when forced.
+  if (!force && Video().Changes() == drawn_changes_) return;
+  Video().TakeScrolls(nullptr);
+  Draw();
+  drawn_changes_ = Video().Changes();
+  last_draw_ms_ = now;
+}
+
+void TerminalPlatform::Poll(int timeout_ms) {
+  pollfd fd{STDIN_FILENO, POLLIN, 0};
+  const int r = ::poll(&fd, 1, timeout_ms);
+  if (r < 0) return;  // EINTR: a resize, looked at by the caller
+  std::vector<KeyStroke> decoded;
+  if (r == 0) {
+    if (decoder_.Pending() && NowMs() - last_input_ms_ >= kEscQuietMs) decoder_.Flush(&decoded);
+  } else {
+    char buf[4096];
+    const ssize_t n = ::read(STDIN_FILENO, buf, sizeof buf);
+    if (n == 0 || (n < 0 && errno != EINTR && errno != EAGAIN)) {
+      // The terminal went away: end as a hang-up would.
+      OnFatalSignal(SIGHUP);
+      return;
+    }
+    if (n > 0) {
+      last_input_ms_ = NowMs();
+      decoder_.Feed(std::string_view(buf, static_cast<std::size_t>(n)), &decoded);
+    }
+  }
+  for (const KeyStroke& k : decoded) {
+    if (k.ch == 0x03) {  // Ctrl-C: raw mode delivers it as a byte
+      std::raise(SIGINT);
+      continue;
+    }
+    keys_.push_back(k);
+  }
+}
+
+bool TerminalPlatform::KeyWaiting() {
+  if (keys_.empty()) Poll(0);
+  return !keys_.empty();
+}
+
+KeyStroke TerminalPlatform::ReadKey() {
+  while (keys_.empty()) {
+    Refresh(true);
+    Poll(decoder_.Pending() ? kEscQuietMs : 250);
+  }
+  const KeyStroke k = keys_.front();
+  keys_.pop_front();
+  return k;
+}
+
+std::uint64_t TerminalPlatform::NowMs() { return MonotonicMs(); }
+
+void TerminalPlatform::PauseMs(unsigned ms) {
+  // A key that arrives during the pause is read at once, so a pause is never
+  // longer than it must be for the caller's key test.
+  if (!keys_.empty()) return;
+  const std::uint64_t until = NowMs() + ms;
+  for (std::uint64_t now = NowMs(); now < until && keys_.empty(); now = NowMs()) {
+    if (g_resized) {
+      HandleResize();
+      Refresh(true);
+    }
+    Poll(static_cast<int>(until - now));
+  }
+}
+
+CivilTime TerminalPlatform::LocalTime() { return SystemLocalTime(); }
+
+void TerminalPlatform::EndProcess(int code) {
+  if (started_ && !g_restored) {
+    Refresh(true);
+    endwin();
+    WriteAll(kBidiImplicit);
+    if (IsMlterm()) WriteAll(kMltermCtl);
+    g_restored = 1;
+  }
+  // The last screen stays readable on the terminal's normal screen.
+  const std::string text = screen::ScreenText(Video());
+  std::fwrite(text.data(), 1, text.size(), stdout);
+  std::fflush(stdout);
+  std::exit(code);
+}
+
+}  // namespace natter::platform
