@@ -12,6 +12,7 @@
 #include "base/text.h"
 #include "cmdline/banner.h"
 #include "platform/platform.h"
+#include "talk/reply_selection.h"
 
 namespace natter::app {
 
@@ -32,9 +33,10 @@ struct StartupTexts {
 // `args`, the setup file args[0], the font, the header and the whole
 // conversation; returns when the conversation has ended. When the setup
 // file names no log, `log_when_none` is used instead (empty: no log).
-// REQUIRES: !args.empty().
+// `observer`, when not null, is told of every reply and the rule that gave
+// it. REQUIRES: !args.empty().
 void SetUpAndTalk(platform::Platform& p, const std::vector<std::string>& args,
-                  const Text& log_when_none = Text());
+                  const Text& log_when_none = Text(), talk::ReplyObserver* observer = nullptr);
 
 // Runs Natter with `args` (the command-line arguments after the program
 // name) and ends the process with its exit code.
