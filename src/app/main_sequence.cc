@@ -37,7 +37,7 @@ Text PersonNameFromArgument(const std::string& arg) {
 constexpr char kOutOfMemory[] = "StrGetMem: Not enough memory";
 
 void SetUpAndTalkOnce(platform::Platform& p, const std::vector<std::string>& args,
-                      const Text& log_when_none) {
+                      const Text& log_when_none, talk::ReplyObserver* observer) {
   talk::TalkSettings talk_settings{kPersonName, true};
   if (args.size() >= 2) talk_settings.PersonName = PersonNameFromArgument(args[1]);
   if (args.size() >= 3 && args[2] == kNoAppend) talk_settings.AppendLog = false;
@@ -56,6 +56,7 @@ void SetUpAndTalkOnce(platform::Platform& p, const std::vector<std::string>& arg
   const talk::ReplyTexts reply_texts = BuiltinReplyTexts();
   const talk::LogTexts log_texts = BuiltinLogTexts();
   talk::ReplySelector selector(p, store, reply_texts);
+  selector.SetObserver(observer);
   talk::StartTalk(p, selector, store, log_texts, talk_settings, kGreeting, kFarewellWord,
                   log_file_name);
 }
@@ -63,9 +64,9 @@ void SetUpAndTalkOnce(platform::Platform& p, const std::vector<std::string>& arg
 }  // namespace
 
 void SetUpAndTalk(platform::Platform& p, const std::vector<std::string>& args,
-                  const Text& log_when_none) {
+                  const Text& log_when_none, talk::ReplyObserver* observer) {
   try {
-    SetUpAndTalkOnce(p, args, log_when_none);
+    SetUpAndTalkOnce(p, args, log_when_none, observer);
   } catch (const std::bad_alloc&) {
     // The store and everything else of the run are given back by now, so
     // the message and the exit have memory to work with.

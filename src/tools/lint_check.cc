@@ -1,17 +1,22 @@
 #include "tools/lint_check.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <string_view>
 #include <map>
 #include <set>
 
+#include "app/setup_file.h"
 #include "kb/get_db.h"
 #include "kb/marked_line_reader.h"
 #include "kb/marker_rules.h"
 #include "kb/normalize.h"
 #include "lettering/glyph_code.h"
 #include "lettering/persian_text.h"
+#include "lettering/utf8.h"
+#include "tools/inflection.h"
+#include "tools/keyword_groups.h"
 
 namespace natter::tools {
 namespace {
@@ -66,16 +71,58 @@ struct TopicRecord {
   std::uint64_t replies = 0;
 };
 
+// A knowledge base already in memory.
+class BytesFile : public platform::InputFile {
+ public:
+  explicit BytesFile(const std::string& bytes) : bytes_(bytes) {}
+  long Read(void* buf, std::size_t n, int*) override {
+    const std::size_t k = std::min(n, bytes_.size() - pos_);
+    std::memcpy(buf, bytes_.data() + pos_, k);
+    pos_ += k;
+    return static_cast<long>(k);
+  }
+
+ private:
+  const std::string& bytes_;
+  std::size_t pos_ = 0;
+};
+
 class Linter {
  public:
   Linter(const LintOpener& open, LintResult* result) : open_(open), result_(*result) {}
+
+  // One knowledge base without a setup file: every check but the pools.
+  void LoneKnowledgeBase(const std::string& path) {
+    int error = 0;
+    std::unique_ptr<platform::InputFile> file = open_(path, &error);
+    if (file == nullptr) {
+      result_.setup_opened = false;
+      result_.setup_error = path + ": " + std::strerror(error);
+      return;
+    }
+    if (!KnowledgeBase(path, *file, "", 0)) {
+      result_.setup_opened = false;
+      result_.setup_error = path + ": " + std::strerror(read_error_);
+      return;
+    }
+    Finish("", 0, false);
+  }
+
+  void BytesKnowledgeBase(const std::string& name, const std::string& bytes,
+                          const std::vector<std::size_t>& source_lines) {
+    report_length_ = false;
+    if (!source_lines.empty()) line_map_ = &source_lines;
+    BytesFile file(bytes);
+    KnowledgeBase(name, file, "", 0);
+    Finish("", 0, false);
+  }
 
   void Setup(const std::string& path) {
     int error = 0;
     std::unique_ptr<platform::InputFile> file = open_(path, &error);
     if (file == nullptr) {
       result_.setup_opened = false;
-      result_.setup_error = path + ": " + platform::ErrorText(error);
+      result_.setup_error = path + ": " + platform::ErrorReason(error);
       return;
     }
     kb::MarkedLineReader reader(*file, kMaxSetupText);
@@ -102,19 +149,21 @@ class Linter {
     }
     if (reader.failed()) {
       result_.setup_opened = false;
-      result_.setup_error = path + ": " + platform::ErrorText(reader.error());
+      result_.setup_error = path + ": " + platform::ErrorReason(reader.error());
       return;
     }
     ends.Report(path, &result_.findings);
-    Finish(path, last_line);
+    Finish(path, last_line, true);
   }
 
  private:
-  void Note(const std::string& file, std::uint64_t line, std::string message) {
-    result_.findings.push_back({file, line, std::move(message)});
+  void Note(const std::string& file, std::uint64_t line, std::string message,
+            bool stops_loading = false) {
+    result_.findings.push_back({file, Where(line), std::move(message), stops_loading});
   }
 
   void NoteTooLong(const std::string& file, const kb::MarkedLine& line, std::size_t keep) {
+    if (!report_length_) return;
     Note(file, line.number,
          "text is " + std::to_string(line.full_length) + " characters; Natter keeps the first " +
              std::to_string(keep));
@@ -159,18 +208,26 @@ class Linter {
       return;
     }
     loaded_[name] = line.number;
+    const app::FileExists exists = [this](const std::string& path) {
+      int error = 0;
+      if (open_(path, &error) != nullptr) return true;
+      return error != ENOENT && error != ENOTDIR;
+    };
     int error = 0;
-    std::unique_ptr<platform::InputFile> file = open_(name, &error);
+    std::unique_ptr<platform::InputFile> file =
+        open_(app::KnowledgeBasePath(name, app::FolderOf(setup), exists), &error);
     if (file == nullptr) {
       Note(setup, line.number,
-           "cannot open knowledge base " + Quoted(name) + " (" + platform::ErrorText(error) +
+           "cannot open knowledge base " + Quoted(name) + " (" + platform::ErrorReason(error) +
                "); Natter stops with \"File not found\"");
       return;
     }
     KnowledgeBase(name, *file, setup, line.number);
   }
 
-  void KnowledgeBase(const std::string& name, platform::InputFile& file, const std::string& setup,
+  // False when the file could not be read to its end (noted against the
+  // setup file's line when there is one).
+  bool KnowledgeBase(const std::string& name, platform::InputFile& file, const std::string& setup,
                      std::uint64_t setup_line) {
     kb::MarkedLineReader reader(file, kb::kMaxKbText);
     kb::MarkerRules rules;
@@ -178,8 +235,10 @@ class Linter {
     LineEndTally ends;
     std::string current;  // normalised keyword of the open topic
     bool have_current = false;
+    FileTopics topics;
     while (reader.Next(&line)) {
       ends.See(line);
+      topics.Add(line);
       if (line.full_length > kb::kMaxKbText) NoteTooLong(name, line, kb::kMaxKbText);
       if (!rules.Allowed(line.marker)) {
         MarkerProblem(name, line);
@@ -203,11 +262,56 @@ class Linter {
       rules.Accept(line.marker, line.text_empty());
     }
     if (reader.failed()) {
+      read_error_ = reader.error();
+      if (setup.empty()) return false;
       Note(setup, setup_line,
-           "cannot read knowledge base " + Quoted(name) + " (" + platform::ErrorText(reader.error()) +
+           "cannot read knowledge base " + Quoted(name) + " (" + platform::ErrorReason(reader.error()) +
                "); Natter stops with \"File not found\"");
     }
     ends.Report(name, &result_.findings);
+    Stems(name, topics);
+    return !reader.failed();
+  }
+
+  // A knowledge base's lines, kept to find its keyword groups and stems.
+  struct FileTopics {
+    std::vector<KbLine> lines;
+    std::vector<std::uint64_t> numbers;
+    void Add(const kb::MarkedLine& line) {
+      KbLine l;
+      l.empty_line = line.empty_line;
+      l.marker = line.marker;
+      if (!line.empty_line) l.text = line.text().str();
+      lines.push_back(std::move(l));
+      numbers.push_back(line.number);
+    }
+  };
+
+  // Notes stems too short to expand safely, and remembers every topic line
+  // with the stem it is a form of, for Finish to compare.
+  void Stems(const std::string& file, const FileTopics& topics) {
+    for (const KeywordGroup& g : FindKeywordGroups(topics.lines)) {
+      for (const SourceKeyword& k : g.keywords) {
+        if (!k.is_stem) continue;
+        const std::string stem = Quoted(lettering::ToUtf8(k.stem) + "+");
+        const std::uint64_t stem_line = topics.numbers[k.first];
+        if (StemTooShort(k.stem)) {
+          Note(file, stem_line,
+               "stem " + stem + " has " + std::to_string(StemLetters(k.stem)) +
+                   " letters, too few to expand safely; its forms are likely to be other words");
+        }
+        const std::size_t run = runs_++;
+        std::size_t t = k.first;
+        for (std::size_t seen = 0; seen < k.count; ++t) {
+          const KbLine& l = topics.lines[t];
+          if (l.empty_line || l.marker != '>' || l.text.empty()) continue;
+          // A noun stem's first form is the stem itself, written by hand.
+          if (seen++ == 0 && !IsVerbStem(k.stem)) continue;
+          forms_.push_back({file, topics.numbers[t], run, stem, stem_line,
+                            kb::TopicKeyword(Text(l.text)).str(), Shown(Text(l.text))});
+        }
+      }
+    }
   }
 
   void MarkerProblem(const std::string& file, const kb::MarkedLine& line) {
@@ -221,7 +325,7 @@ class Linter {
     } else {
       why = "topic line where the topic before it has no reply yet";
     }
-    Note(file, line.number, why + " (Natter stops loading here)");
+    Note(file, line.number, why + " (Natter stops loading here)", true);
   }
 
   // Records a topic line; returns its normalised keyword.
@@ -249,6 +353,7 @@ class Linter {
                  ", so none can find it");
       }
     }
+    topic_lines_.push_back({file, line.number, key});
     auto [it, fresh] = topics_.try_emplace(key, TopicRecord{file, line.number, shown});
     if (fresh) {
       order_.push_back(key);
@@ -260,7 +365,8 @@ class Linter {
     return key;
   }
 
-  void Finish(const std::string& setup, std::uint64_t last_line) {
+  void Finish(const std::string& setup, std::uint64_t last_line, bool pools) {
+    FormsThatAreOtherKeywords();
     for (const std::string& key : order_) {
       const TopicRecord& t = topics_[key];
       if (t.replies == 0) {
@@ -273,9 +379,49 @@ class Linter {
         "no \"?\" replies: the built-in default reply is used for every line that names no topic",
         "no \"*\" replies: the built-in repeat reply is used for every repeated line",
         "no \"!\" replies: the built-in single-word reply is used for every lone word"};
-    for (int i = 0; i < 3; ++i)
+    for (int i = 0; i < 3 && pools; ++i)
       if (!pools_[i]) Note(setup, last_line, kPools[i]);
   }
+
+  // A topic line that a stem's expansion made.
+  struct FormRecord {
+    std::string file;
+    std::uint64_t line;
+    std::size_t run;  // which stem line it belongs to
+    std::string stem;
+    std::uint64_t stem_line;
+    std::string key;    // normalised keyword
+    std::string shown;  // as written
+  };
+
+  // A form of a stem that is also another topic's keyword merges that
+  // topic's replies with the stem's: the person who types it gets either.
+  void FormsThatAreOtherKeywords() {
+    std::map<std::string, std::vector<const TopicLine*>> topics_by_key;
+    for (const FormRecord& f : forms_) topics_by_key[f.key];
+    for (const TopicLine& t : topic_lines_)
+      if (auto it = topics_by_key.find(t.key); it != topics_by_key.end()) it->second.push_back(&t);
+    std::map<std::pair<std::string, std::uint64_t>, std::size_t> run_of;
+    for (const FormRecord& f : forms_) run_of[{f.file, f.line}] = f.run;
+    for (const FormRecord& f : forms_) {
+      for (const TopicLine* t : topics_by_key[f.key]) {
+        if (t->file == f.file && (t->line == f.line || t->line == f.stem_line)) continue;
+        if (auto r = run_of.find({t->file, t->line}); r != run_of.end() && r->second == f.run)
+          continue;
+        Note(f.file, f.line,
+             "form " + Quoted(f.shown) + " of stem " + f.stem + " (" + f.file + ":" +
+                 std::to_string(Where(f.stem_line)) + ") is also the keyword at " + t->file +
+                 ":" + std::to_string(Where(t->line)) + "; the replies merge");
+        break;
+      }
+    }
+  }
+
+  struct TopicLine {
+    std::string file;
+    std::uint64_t line;
+    std::string key;
+  };
 
   const LintOpener& open_;
   LintResult& result_;
@@ -284,6 +430,19 @@ class Linter {
   std::vector<std::string> order_;               // keywords in the order first defined
   std::set<std::pair<std::string, std::string>> merged_;  // (keyword, file) reported
   bool pools_[3] = {false, false, false};
+  // The line a finding names: the file's own, or the source's when a map
+  // from the file's lines to its source lines is given.
+  std::uint64_t Where(std::uint64_t line) const {
+    if (line_map_ == nullptr || line < 1 || line > line_map_->size()) return line;
+    return (*line_map_)[line - 1];
+  }
+
+  bool report_length_ = true;
+  int read_error_ = 0;
+  const std::vector<std::size_t>* line_map_ = nullptr;
+  std::vector<TopicLine> topic_lines_;  // every topic line, in order
+  std::vector<FormRecord> forms_;       // the topic lines stems made
+  std::size_t runs_ = 0;
 };
 
 }  // namespace
@@ -296,6 +455,23 @@ LintResult LintSetup(const std::string& setup_path, const LintOpener& open) {
   LintResult result;
   Linter(open, &result).Setup(setup_path);
   return result;
+}
+
+LintResult LintKnowledgeBase(const std::string& kb_path, const LintOpener& open) {
+  LintResult result;
+  Linter(open, &result).LoneKnowledgeBase(kb_path);
+  return result;
+}
+
+std::vector<LintFinding> LintKnowledgeBaseBytes(const std::string& name, const std::string& bytes,
+                                                const std::vector<std::size_t>& source_lines) {
+  LintResult result;
+  const LintOpener none = [](const std::string&, int* error) {
+    *error = ENOENT;
+    return std::unique_ptr<platform::InputFile>();
+  };
+  Linter(none, &result).BytesKnowledgeBase(name, bytes, source_lines);
+  return result.findings;
 }
 
 }  // namespace natter::tools

@@ -137,7 +137,7 @@ class HardeningTest(unittest.TestCase):
         make_files(self.dir, log=">fifo\n")
         r = chat(self.dir, "small.set", stdin="سلام\n", timeout=10)
         self.assertEqual(r.returncode, 4)
-        self.assertIn(b"StartTalk: can' open file for output fifo: not a regular file", r.stderr)
+        self.assertIn(b"StartTalk: can' open file for output fifo (not a regular file)", r.stderr)
         for kb, setup in (("/dev/zero", "z.set"), ("fifo", "f.set")):
             with open(self.path(setup), "wb") as f:
                 f.write(b"<" + kb.encode() + b"\r\n")
@@ -146,7 +146,7 @@ class HardeningTest(unittest.TestCase):
             self.assertIn(b"File not found (" + kb.encode() + b": not a regular file)", r.stderr)
         r = chat(self.dir, "fifo", timeout=10)
         self.assertEqual(r.returncode, 2)
-        self.assertIn(b"SetUpFile: can' open fifo: not a regular file", r.stderr)
+        self.assertIn(b"SetUpFile: can' open fifo (not a regular file)", r.stderr)
         # natter itself, on the set-up screen in raw mode, does not hang
         with natter_tmux.Session(cwd=self.dir) as s:
             s.run_natter("small.set")
@@ -165,7 +165,7 @@ class HardeningTest(unittest.TestCase):
             make_files(self.dir, log=">" + log + "\n")
             r = chat(self.dir, "small.set", "Sara", *extra, stdin="سلام\n")
             self.assertEqual(r.returncode, 4, log)
-            self.assertIn(b"not a conversation log", r.stderr)
+            self.assertIn(b"(not a conversation log)", r.stderr)
             self.assertEqual(read(self.path("bashrc")), bashrc)
         make_files(self.dir, log=">../.bashrc\n")
         lint = subprocess.run([TOOLS, "lint", "small.set"], cwd=self.dir, capture_output=True)
