@@ -82,7 +82,8 @@ bool ChatPlatform::NextLine() {
   // A script written on another system ends its lines in CR LF; the CR is
   // part of the line end, not a second Enter.
   if (!line.empty() && line.back() == '\r') line.pop_back();
-  lines_.push_back(line);
+  ++lines_read_;
+  if (keep_lines_) lines_.push_back(line);
   std::vector<platform::KeyStroke> keys;
   decoder_.Feed(line, &keys);
   decoder_.Flush(&keys);

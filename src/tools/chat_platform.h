@@ -61,9 +61,13 @@ class ChatPlatform final : public platform::Platform {
   // file names is left alone.
   void WriteNoFiles() { write_no_files_ = true; }
 
-  // The input lines read so far, without their line ends; the line being
-  // typed is the last one.
-  std::size_t LinesRead() const { return lines_.size(); }
+  // Keeps every input line read from now on, for Lines(). Off unless asked
+  // (explain asks): a long conversation (chat) would otherwise grow by
+  // every line it was given.
+  void KeepLines() { keep_lines_ = true; }
+  // How many input lines were read so far; with KeepLines, the lines
+  // themselves, without their line ends (the line being typed is the last).
+  std::size_t LinesRead() const { return lines_read_; }
   const std::vector<std::string>& Lines() const { return lines_; }
 
  protected:
@@ -83,6 +87,8 @@ class ChatPlatform final : public platform::Platform {
   std::uint64_t now_ms_ = 0;
   std::function<void(std::string_view)> on_line_;
   bool write_no_files_ = false;
+  bool keep_lines_ = false;
+  std::size_t lines_read_ = 0;
   std::vector<std::string> lines_;
 };
 

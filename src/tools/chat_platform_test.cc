@@ -22,6 +22,21 @@ std::vector<std::uint16_t> Keys(std::string input, int n) {
   return keys;
 }
 
+// chat keeps no input line (a long conversation would grow by each);
+// explain asks for them.
+TEST(ChatPlatform, InputLinesAreKeptOnlyWhenAsked) {
+  for (bool keep : {false, true}) {
+    std::string input = "a\nbc\n";
+    std::FILE* in = fmemopen(input.data(), input.size(), "r");
+    ChatPlatform p(in);
+    if (keep) p.KeepLines();
+    for (int i = 0; i < 5; ++i) p.ReadKey();
+    EXPECT_EQ(p.LinesRead(), 2u);
+    EXPECT_EQ(p.Lines(), keep ? std::vector<std::string>{"a", "bc"} : std::vector<std::string>{});
+    std::fclose(in);
+  }
+}
+
 TEST(ChatPlatform, LinesAreTypedKeysThenEnterAndTheEndIsEsc) {
   const std::uint16_t sin = lettering::CodeOfLetter(0x0633), lam = lettering::CodeOfLetter(0x0644);
   static const struct {
