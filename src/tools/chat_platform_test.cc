@@ -32,7 +32,9 @@ TEST(ChatPlatform, InputLinesAreKeptOnlyWhenAsked) {
     if (keep) p.KeepLines();
     for (int i = 0; i < 5; ++i) p.ReadKey();
     EXPECT_EQ(p.LinesRead(), 2u);
-    EXPECT_EQ(p.Lines(), keep ? std::vector<std::string>{"a", "bc"} : std::vector<std::string>{});
+    const std::vector<std::string> kept = keep ? std::vector<std::string>{"a", "bc"}
+                                               : std::vector<std::string>{};
+    EXPECT_EQ(p.Lines(), kept);
     std::fclose(in);
   }
 }
