@@ -46,7 +46,6 @@ TopicNode* TopicIndex::Find(std::span<const std::uint8_t> keyword, std::uint32_t
 void TopicIndex::Clear() {
   table_ = SystemBlock();
   capacity_ = 0;
-  shift_ = 32;
   probe_limit_ = 0;
   resalts_at_size_ = 0;
   nodes_ = {};
@@ -72,7 +71,6 @@ void TopicIndex::Resalt() {
 void TopicIndex::Rebuild(const Slot* from, std::size_t old_capacity, std::size_t capacity) {
   static_assert(std::is_trivially_copyable_v<Slot>);
   capacity_ = capacity;
-  shift_ = 32 - static_cast<unsigned>(std::countr_zero(capacity_));
   probe_limit_ = kProbeLimitPerBit * static_cast<std::size_t>(std::countr_zero(capacity_));
   table_ = SystemBlock(capacity_ * sizeof(Slot), /*zeroed=*/true);  // every slot free
   const std::size_t mask = capacity_ - 1;

@@ -87,7 +87,10 @@ class TopicIndex {
   // the most that an insertion may probe before the salt changes, and how
   // often it changed.
   std::size_t Home(std::uint32_t hash) const {
-    return static_cast<std::uint32_t>((hash ^ salt_) * 0x9e3779b1u) >> shift_;
+    // (The shift from capacity_ itself: a member of its own would be read
+    // again after every store to a slot, which might alias it.)
+    return static_cast<std::uint32_t>((hash ^ salt_) * 0x9e3779b1u) >>
+           (32 - std::countr_zero(capacity_));
   }
   std::size_t LongestProbe() const;
   std::size_t ProbeLimit() const { return probe_limit_; }
@@ -113,7 +116,6 @@ class TopicIndex {
   std::uint64_t key0_ = 0, key1_ = 0;  // SipHash key
   std::uint64_t salt_state_ = 0;       // where the next salt comes from
   std::uint32_t salt_ = 0;
-  unsigned shift_ = 32;                // 32 - log2(capacity_)
   std::size_t probe_limit_ = 0;
   unsigned resalts_ = 0;
   unsigned resalts_at_size_ = 0;       // since the table last grew
