@@ -21,6 +21,8 @@ inline constexpr char kUsageLine[] = "Usage: C:\\>Natter  input.ext  [your-name]
 // The wait after the banner, in one-millisecond steps.
 inline constexpr int kBannerPauseSteps = 10000;
 
+// Natter's version, as `--version` and the package give it.
+inline constexpr char kVersion[] = "1.11";
 inline constexpr char kEnglishTitle[] = "Natter version 1.11";
 
 // The built-in texts the start-up shows before the conversation.

@@ -43,7 +43,10 @@ bool ParseExpectations(std::string_view bytes, std::vector<Expectation>* cases,
       e.none = true;
     } else if (expected.substr(0, kTopicPrefix.size()) == kTopicPrefix &&
                !Trimmed(expected.substr(kTopicPrefix.size())).empty()) {
-      e.keyword = std::string(Trimmed(expected.substr(kTopicPrefix.size())));
+      std::string_view keyword = Trimmed(expected.substr(kTopicPrefix.size()));
+      // A stem's "+" is no part of its keyword; taken off when written.
+      if (keyword.size() > 1 && keyword.back() == '+') keyword.remove_suffix(1);
+      e.keyword = std::string(keyword);
     } else {
       *error = std::to_string(n + 1) + ": expected \"topic:KEYWORD\" or \"none\", not \"" +
                std::string(expected) + "\"";

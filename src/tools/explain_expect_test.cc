@@ -18,16 +18,17 @@ TEST(ParseExpectations, CasesCommentsAndErrors) {
   std::string error;
   ASSERT_TRUE(ParseExpectations(
       "\xEF\xBB\xBF# everyday lines\n\nسلام خوبی؟\ttopic:خوبی\r\nامروز هوا سرده\t none \n"
-      "خستم\ttopic: خسته \n",
+      "خستم\ttopic: خسته \nخستی؟\ttopic:خسته+\n",
       &cases, &error))
       << error;
-  ASSERT_EQ(cases.size(), 3u);
+  ASSERT_EQ(cases.size(), 4u);
   EXPECT_EQ(cases[0].line, 3u);
   EXPECT_EQ(cases[0].input, "سلام خوبی؟");
   EXPECT_FALSE(cases[0].none);
   EXPECT_EQ(cases[0].keyword, "خوبی");
   EXPECT_TRUE(cases[1].none);
   EXPECT_EQ(cases[2].keyword, "خسته");
+  EXPECT_EQ(cases[3].keyword, "خسته");
 
   static const struct {
     const char* bytes;

@@ -56,13 +56,6 @@ ExpandedSource ExpandKeywordGroups(const std::vector<std::string>& lines) {
         keywords.push_back(Plain(g));
         continue;
       }
-      if (StemTooShort(stem)) {
-        out.warnings.push_back(
-            {g + 1, 1,
-             "stem \"" + lettering::ToUtf8(stem) + "+\" has " +
-                 Count(StemLetters(stem), "letter", "letters") +
-                 "; its forms are likely to be other words"});
-      }
       StemForms forms = ExpandStem(stem);
       if (!forms.too_long.empty()) {
         out.warnings.push_back({g + 1, 1,

@@ -39,8 +39,8 @@ struct ExpandedLine {
 
 struct ExpandedSource {
   std::vector<ExpandedLine> lines;
-  // Forms left out (longer than a typed word), stems too short to expand
-  // safely; by source line.
+  // Forms left out, longer than a typed word, by source line. (Stems too
+  // short to expand safely are lint's to report.)
   std::vector<SourceProblem> warnings;
 };
 

@@ -89,7 +89,10 @@ ImportResult ImportSource(FileKind kind, std::string_view source, bool drop_unkn
     }
   }
   if (kind == FileKind::kSetup) {
-    for (const std::string& c : converted) r.bytes += c + "\r\n";
+    for (std::size_t n = 0; n < converted.size(); ++n) {
+      r.bytes += converted[n] + "\r\n";
+      r.source_lines.push_back(n + 1);
+    }
     return r;
   }
   ExpandedSource expanded = ExpandKeywordGroups(lines);
@@ -101,6 +104,7 @@ ImportResult ImportSource(FileKind kind, std::string_view source, bool drop_unkn
       r.bytes += converted[l.source];
     }
     r.bytes += "\r\n";
+    r.source_lines.push_back(l.source + 1);
   }
   return r;
 }

@@ -39,6 +39,14 @@ TEST(GuessKind, NameOrSetupLine) {
   EXPECT_EQ(GuessKind("greet.kb.txt", {">x", ":y"}), FileKind::kKnowledgeBase);
 }
 
+// Problems found in what import wrote are reported at the source's lines.
+TEST(ImportSource, EachLineWrittenNamesItsSourceLine) {
+  const ImportResult r =
+      ImportSource(FileKind::kKnowledgeBase, "\xEF\xBB\xBF/ a\n\n>سلام\r:x\r\n", false);
+  EXPECT_EQ(r.bytes.substr(r.bytes.size() - 4), ":x\r\n");
+  EXPECT_EQ(r.source_lines, (std::vector<std::size_t>{1, 2, 3, 4}));
+}
+
 TEST(ImportSource, MarkersStayAndLinesEndInCrLf) {
   ImportResult r =
       ImportSource(FileKind::kKnowledgeBase, "/ note\n>سلام\r\n:خوبی؟\r\n", false);
@@ -116,6 +124,8 @@ TEST(ImportSource, ConsecutiveTopicLinesShareTheRepliesThatFollow) {
                                Glyphs("سلام!") + "\r\n:" + Glyphs("خوش اومدی") + "\r\n>" +
                                Glyphs("خوبی") + "\r\n:" + Glyphs("خوبم") + "\r\n";
   EXPECT_EQ(r.bytes, expected);
+  // Each written line names the source line it came from.
+  EXPECT_EQ(r.source_lines, (std::vector<std::size_t>{1, 3, 4, 5, 6, 2, 4, 6, 7, 8}));
   EXPECT_EQ(ExportNatterFile(FileKind::kKnowledgeBase, r.bytes), src);
 }
 
@@ -133,14 +143,12 @@ TEST(ImportSource, AStemBecomesOneTopicPerForm) {
     EXPECT_NE(std::find(lines.begin(), lines.end(), ">" + Glyphs(w)), lines.end()) << w;
 }
 
-TEST(ImportSource, WarnsAboutShortStemsAndFormsTooLongToBeTyped) {
+TEST(ImportSource, WarnsAboutFormsTooLongToBeTyped) {
   ImportResult r = ImportSource(
       FileKind::kKnowledgeBase, "/ x\n>دل+\n:دلت گرفته؟\n>بی‌حوصلگی‌های‌خیلی‌طولانی+\n:آره\n", false);
-  ASSERT_EQ(r.warnings.size(), 2u);
-  EXPECT_EQ(r.warnings[0].line, 2u);
-  EXPECT_NE(r.warnings[0].message.find("stem \"دل+\" has 2 letters"), std::string::npos);
-  EXPECT_EQ(r.warnings[1].line, 4u);
-  EXPECT_NE(r.warnings[1].message.find("more than 25 letters"), std::string::npos);
+  ASSERT_EQ(r.warnings.size(), 1u);
+  EXPECT_EQ(r.warnings[0].line, 4u);
+  EXPECT_NE(r.warnings[0].message.find("more than 25 letters"), std::string::npos);
   // Problems of a stem line are reported once, at the stem's own columns.
   ImportResult bad = ImportSource(FileKind::kKnowledgeBase, ">کتاب\xC2\xAB+\n:آره\n", false);
   ASSERT_EQ(bad.errors.size(), 1u);
