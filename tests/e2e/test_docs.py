@@ -92,7 +92,7 @@ class DocsTest(unittest.TestCase):
                 typed = re.search(r"printf '([^']*)'", session[0]).group(1).split("\\n")
                 self.assertEqual(chat("small.set", [t for t in typed if t], work), session[1:])
                 # The echo that the third line gets on its own.
-                echo = re.search(r"`(یعنی می‌گویی :\"امروز هوا سرده\")`", guide).group(1)
+                echo = re.search(r"`(منظورت اینه :\"امروز هوا سرده\")`", guide).group(1)
                 self.assertEqual(chat("small.set", ["امروز هوا سرده"], work)[1], echo)
 
     def test_the_exported_log_in_the_tools_guide_is_what_export_prints(self):
