@@ -76,6 +76,108 @@ TEST(ExpandStem, SpellsTheEndingsAsTheStemsEndWants) {
   }
 }
 
+// The colloquial endings stacked on the others: the object marker و/رو,
+// a possessive with the copula or a person, the plurals with ezafe, object
+// marker and person, the comparative with a person, the plural -ا after
+// yeh. Each with forms its spelling rules out, and everyday words of their
+// own that it must not make.
+TEST(ExpandStem, MakesTheStackedColloquialEndings) {
+  static const struct {
+    const char* stem;
+    std::vector<std::string> given;
+    std::vector<std::string> not_given;
+  } cases[] = {
+      // a consonant: و on the word, its possessives and its plurals
+      {"کار",
+       {"کارو", "کارمو", "کارتو", "کارشو", "کارمونو", "کارمه", "کارشه", "کارمونه", "کارشونه",
+        "کارامو", "کارارو", "کارای", "کارهای", "کارهارو", "کارهامو", "کارهامن", "کارامن"},
+       {"کاررو", "کار‌رو", "کارهو", "کاریو"}},
+      {"گوشی",
+       {"گوشیرو", "گوشیو", "گوشیمو", "گوشیتو", "گوشیشو", "گوشیمه", "گوشیا", "گوشی‌ام",
+        "گوشیامون", "گوشیارو", "گوشیامو", "گوشی‌های"},
+       {"گوشییو", "گوشیرورو"}},
+      {"کلید", {"کلیدامو", "کلیدارو", "کلیداشو"}, {}},
+      {"چمدون", {"چمدونمو", "چمدونو"}, {}},
+      {"زمستون", {"زمستونو", "زمستونمو"}, {}},
+      {"قرص", {"قرصامو", "قرصارو"}, {}},
+      {"سیگار", {"سیگارو", "سیگاراتو"}, {}},
+      {"عادت", {"عادتشو", "عادتمه"}, {}},
+      // a possessive with the copula and a person
+      {"نگران", {"نگرانشم", "نگرانتم", "نگرانمی", "نگرانشونن"}, {}},
+      {"مادربزرگ", {"مادربزرگشونن", "مادربزرگمه", "مادربزرگشونه"}, {}},
+      {"مادر", {"مادرمه", "مادرتو"}, {}},
+      {"دوست", {"دوستمه", "دوستمی", "دوستامن", "دوستارو"}, {}},
+      // the comparative with a person, the superlative with the copula
+      {"آروم", {"آروم‌ترم", "آروم‌تری", "آروم‌تره", "آروم‌ترینه"}, {}},
+      {"بزرگ", {"بزرگ‌تره", "بزرگ‌ترینه"}, {}},
+      // plurals with ezafe (آهنگای, رمانای) and with the plural person
+      {"آهنگ", {"آهنگای", "آهنگ‌های", "آهنگامو"}, {}},
+      {"رمان", {"رمانای", "رمانامو"}, {}},
+      {"بچه", {"بچه‌هامن", "بچه‌هارو", "بچه‌هامو", "بچه‌های", "بچمو", "بچمه", "بچه‌رو"},
+       // a said «به چشم»; -ا does not follow a silent heh
+       {"بچشم", "بچه‌ا", "بچه‌و"}},
+      // a silent heh: the contraction carries و and the copula
+      {"خونه", {"خونمو", "خونتو", "خونشو", "خونمونو", "خونمه", "خونمونه", "خونه‌رو"}, {"خونه‌و"}},
+      {"دیوونه", {"دیوونتم", "دیوونشم"}, {}},
+      {"گرسنه", {"گرسنمه"}, {}},
+      // alef and waw take رو, and the possessive with و or the copula
+      {"غذا", {"غذارو", "غذامو", "غذاتو", "غذاشو", "غذامه", "غذاهای"}, {"غذاو", "غذاا", "غذاای"}},
+      {"دارو", {"دارورو", "داروهامو"}, {"داروو", "داروا"}},
+      {"زندگی", {"زندگیمه", "زندگیرو", "زندگیتو"}, {}},
+      // stacked on a contraction that is never made: خانم, دستم, کرم
+      {"خانه", {"خانه‌رو", "خانه‌هامو"}, {"خانمو", "خانمه", "خانمی"}},
+      {"دسته", {"دسته‌رو"}, {"دستمو", "دستتو", "دستشو", "دستمه", "دستتم", "دستشم"}},
+      {"کره", {}, {"کرمو", "کرمه"}},
+      // a contraction that is another word, and what stacks on it
+      {"پشه", {"پشه‌ام"}, {"پشت", "پشم", "پشتو", "پشته", "پشمی", "پشتم"}},
+      {"سکه", {"سکه‌ام", "سکم"}, {"سکته", "سکتم"}},
+      // everyday words the new endings would make of other stems
+      {"چاق", {"چاقم", "چاقمو"}, {"چاقو"}},
+      {"ترس", {"ترسم", "ترسمو"}, {"ترسو"}},
+      {"عمو", {"عمورو", "عمومه"}, {"عمومی"}},
+      {"فرش", {"فرشو", "فرشمو"}, {"فرشته"}},
+      {"قهوه", {"قهوه‌ها"}, {"قهوه‌ای"}},
+      {"ساکت", {"ساکتم", "ساکتمو"}, {"ساکتشو"}},
+      {"شهر", {"شهرمو", "شهرشم"}, {"شهرتم"}},
+  };
+  for (const auto& c : cases) {
+    const std::vector<std::string> forms = Forms(c.stem);
+    for (const std::string& f : c.given) EXPECT_TRUE(Has(forms, f)) << c.stem << " lacks " << f;
+    for (const std::string& f : c.not_given) {
+      std::string letters = f;
+      for (std::size_t at; (at = letters.find("\u200C")) != std::string::npos;) letters.erase(at, 3);
+      bool found = false;
+      for (std::string g : forms) {
+        for (std::size_t at; (at = g.find("\u200C")) != std::string::npos;) g.erase(at, 3);
+        found = found || g == letters;
+      }
+      EXPECT_FALSE(found) << c.stem << " gives " << f;
+    }
+  }
+}
+
+// A word that a contraction would make is left out of contractions only:
+// the stem that spells it with its own letters keeps it.
+TEST(ExpandStem, AStemKeepsItsOwnFormsThatAContractionMayNotMake) {
+  EXPECT_FALSE(Has(Forms("دسته"), "دستم"));
+  EXPECT_TRUE(Has(Forms("دست"), "دستم"));
+  EXPECT_TRUE(Has(Forms("دست"), "دستمو"));
+  EXPECT_FALSE(Has(Forms("خانه"), "خانم"));
+  EXPECT_TRUE(Has(Forms("خان"), "خانم"));
+  EXPECT_TRUE(Has(Forms("سکته"), "سکتم"));
+}
+
+// How many forms a stem makes, for each way a stem ends: the endings table
+// grows every imported knowledge base by this much per stem.
+TEST(ExpandStem, KeepsTheNumberOfFormsInBounds) {
+  for (const char* stem : {"کتاب", "خسته", "هوا", "دارو", "زندگی", "ماه"}) {
+    const std::size_t n = Forms(stem).size();
+    EXPECT_GE(n, 60u) << stem;
+    EXPECT_LE(n, 80u) << stem;
+  }
+  EXPECT_EQ(Forms("می‌خور").size(), 18u);
+}
+
 TEST(ExpandStem, NounStemComesFirstAndNoFormRepeats) {
   for (const char* stem : {"خسته", "کتاب", "هوا", "زندگی", "می‌رو"}) {
     std::vector<std::string> forms = Forms(stem);
