@@ -179,10 +179,22 @@ constexpr Ending kNounEndings[] = {
 
 // Person endings of a present stem: م ی ه یم ید ین ن, and the written
 // د and ند (and ید, which the colloquial ین stands beside). A stem that
-// ends in alef takes د for the third person, never ه (می‌خواد).
+// ends in alef takes د for the third person, never ه (می‌خواد), and ن for
+// the plural, never ند («می‌خواند» is another verb).
 constexpr std::u32string_view kVerbEndings[] = {U"م",  U"ی",  U"ه", U"د", U"یم",
                                                 U"ید", U"ین", U"ن", U"ند"};
-constexpr std::u32string_view kVerbPrefixes[] = {U"می\u200C", U"نمی\u200C"};
+// The present (می, نمی) and the subjunctive and imperative (ب, ن: بخورم,
+// نخوری, and the imperative itself, بخور, نخور). The subjunctive is made
+// of stems of two letters or more that do not begin with alef (whose ب
+// forms are spelled otherwise: بیا, بنداز); after a one-letter stem its
+// forms are other words («نرم», «بره», «نگه»). A stem that ends in alef has
+// no imperative of its own (بخواه is written with the heh).
+struct VerbPrefix {
+  std::u32string_view text;
+  bool subjunctive;
+};
+constexpr VerbPrefix kVerbPrefixes[] = {
+    {U"می\u200C", false}, {U"نمی\u200C", false}, {U"ب", true}, {U"ن", true}};
 
 // Everyday words of their own that a contraction would otherwise make
 // (خانه + م, دسته + م): never made by writing an ending in place of a
@@ -204,7 +216,8 @@ constexpr std::u32string_view kNeverProduced[] = {
     U"کدو",    U"هندو",   U"اردو",   U"بانو",    U"پستو",    U"گلو",       U"سرو",
     U"پارو",   U"ماها",   U"عمومی",  U"فرشته",   U"قهوه‌ای",  U"عقده‌ای",    U"رویارو",
     U"پیاده‌رو", U"میانه‌رو", U"دنباله‌رو", U"شهرتم", U"غارتم", U"ماهیتم", U"اسکلتم",
-    U"اسکیمو", U"اسکیتم", U"پارکتم", U"سازشم", U"ساکتشو", U"گمشو",
+    U"اسکیمو", U"اسکیتم", U"پارکتم", U"سازشم", U"ساکتشو", U"گمشو",   U"نبرد",
+    U"نشون",   U"نمونه",
 };
 
 bool JoinsForward(char32_t letter) {
@@ -317,12 +330,20 @@ StemForms ExpandStem(std::u32string_view written) {
   if (IsVerbStem(stem)) {
     const std::u32string_view root = std::u32string_view(stem).substr(kVerbPrefix.size());
     const bool ends_in_alef = root.back() == kAlef || root.back() == 0x0622;
-    for (std::u32string_view prefix : kVerbPrefixes)
+    const bool has_subjunctive =
+        Letters(root) >= 2 && root.front() != kAlef && root.front() != 0x0622;
+    auto add = [&](std::u32string form) {
+      if (!NeverProduced(form, false)) list.Add(std::move(form));
+    };
+    for (const VerbPrefix& prefix : kVerbPrefixes) {
+      if (prefix.subjunctive && !has_subjunctive) continue;
+      const std::u32string start = std::u32string(prefix.text) + std::u32string(root);
+      if (prefix.subjunctive && !ends_in_alef) add(start);
       for (std::u32string_view ending : kVerbEndings) {
-        if (ends_in_alef && ending == U"ه") continue;
-        std::u32string form = std::u32string(prefix) + std::u32string(root) + std::u32string(ending);
-        if (!NeverProduced(form, false)) list.Add(std::move(form));
+        if (ends_in_alef && (ending == U"ه" || ending == U"ند")) continue;
+        add(start + std::u32string(ending));
       }
+    }
     return result;
   }
   list.Add(stem, /*keep_whatever_length=*/true);

@@ -63,8 +63,20 @@ TEST(ExpandStem, SpellsTheEndingsAsTheStemsEndWants) {
        {"می‌خورم", "می‌خوری", "می‌خوره", "می‌خورد", "می‌خوریم", "می‌خورید", "می‌خورین", "می‌خورن",
         "می‌خورند", "نمی‌خورم", "نمی‌خوره", "نمی‌خورن"},
        {"می‌خور", "خورم"}},
-      // after alef the third person is د, never ه
-      {"می‌خوا", {"می‌خوام", "می‌خوای", "می‌خواد", "نمی‌خوان"}, {"می‌خواه"}},
+      // after alef the third person is د, never ه, and the plural ن, never
+      // ند («می‌خواند» reads); the subjunctive has no imperative of its own
+      {"می‌خوا",
+       {"می‌خوام", "می‌خوای", "می‌خواد", "نمی‌خوان", "نمی‌خوام", "بخوام", "نخواد", "بخواین"},
+       {"می‌خواه", "می‌خواند", "نمی‌خواند", "بخوا", "بخواه", "بخواند"}},
+      // the subjunctive and the imperative, with ب and ن
+      {"می‌خور", {"بخور", "نخور", "بخورم", "نخوری", "بخوره", "بخورین", "نخورید"}, {"بخوا"}},
+      {"می‌ترس", {"نترس", "بترسم", "نترسین"}, {}},
+      {"می‌دو", {"بدو", "ندو", "بدوم", "می‌دوه"}, {}},
+      // none after a one-letter stem (نرم, بره, نگه are other words) or one
+      // that begins with alef (بیا, بنداز are spelled otherwise)
+      {"می‌ر", {"می‌رم", "نمی‌ره"}, {"برم", "نرم", "بره", "نره", "بر", "نر"}},
+      {"می‌گ", {"می‌گم", "می‌گه"}, {"نگه", "بگ"}},
+      {"می‌انداز", {"می‌اندازم"}, {"بانداز", "باندازم", "نانداز"}},
       // contractions that would be everyday words of their own
       {"خانه", {"خانه‌ام", "خانه‌م"}, {"خانم"}},
       {"دسته", {"دسته‌ام"}, {"دستم"}},
@@ -175,7 +187,7 @@ TEST(ExpandStem, KeepsTheNumberOfFormsInBounds) {
     EXPECT_GE(n, 60u) << stem;
     EXPECT_LE(n, 80u) << stem;
   }
-  EXPECT_EQ(Forms("می‌خور").size(), 18u);
+  EXPECT_EQ(Forms("می‌خور").size(), 38u);
 }
 
 TEST(ExpandStem, NounStemComesFirstAndNoFormRepeats) {
