@@ -209,7 +209,8 @@ constexpr std::u32string_view kNeverContracted[] = {
 
 // Everyday words of their own that an ending would make of a stem with
 // another meaning (ترس + و = «ترسو», coward; چاق + و = «چاقو», knife; عمو +
-// می = «عمومی», public): never produced from any stem.
+// می = «عمومی», public; ب + دو + ن = «بدون», without): never produced from
+// any stem.
 constexpr std::u32string_view kNeverProduced[] = {
     U"ترسو",   U"گردو",   U"بازو",   U"ابرو",    U"شکمو",    U"اخمو",      U"ریشو",
     U"دماغو",  U"سیبیلو", U"چاقو",   U"کمرو",    U"پیرو",    U"سیلو",      U"فالو",
@@ -217,7 +218,7 @@ constexpr std::u32string_view kNeverProduced[] = {
     U"پارو",   U"ماها",   U"عمومی",  U"فرشته",   U"قهوه‌ای",  U"عقده‌ای",    U"رویارو",
     U"پیاده‌رو", U"میانه‌رو", U"دنباله‌رو", U"شهرتم", U"غارتم", U"ماهیتم", U"اسکلتم",
     U"اسکیمو", U"اسکیتم", U"پارکتم", U"سازشم", U"ساکتشو", U"گمشو",   U"نبرد",
-    U"نشون",   U"نمونه",
+    U"نشون",   U"نمونه",  U"بدون",
 };
 
 bool JoinsForward(char32_t letter) {

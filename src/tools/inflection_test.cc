@@ -71,7 +71,8 @@ TEST(ExpandStem, SpellsTheEndingsAsTheStemsEndWants) {
       // the subjunctive and the imperative, with ب and ن
       {"می‌خور", {"بخور", "نخور", "بخورم", "نخوری", "بخوره", "بخورین", "نخورید"}, {"بخوا"}},
       {"می‌ترس", {"نترس", "بترسم", "نترسین"}, {}},
-      {"می‌دو", {"بدو", "ندو", "بدوم", "می‌دوه"}, {}},
+      // «بدون» (without) is no form of دویدن
+      {"می‌دو", {"بدو", "ندو", "بدوم", "می‌دوه", "بدوند"}, {"بدون"}},
       // none after a one-letter stem (نرم, بره, نگه are other words) or one
       // that begins with alef (بیا, بنداز are spelled otherwise)
       {"می‌ر", {"می‌رم", "نمی‌ره"}, {"برم", "نرم", "بره", "نره", "بر", "نر"}},
