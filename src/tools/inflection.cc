@@ -30,9 +30,9 @@ enum StemEnd : unsigned {
 // goes between them when the stem's last letter could join it. `drop_heh`:
 // the colloquial contraction that writes the ending in place of a silent
 // heh (خسته + م = خستم). `base`: for an ending stacked on another (مو is
-// م then the object marker و), the letters of the ending it stacks on; a
-// form whose base form is never produced is not produced either (خانه gives
-// no «خانمو», since «خانم» is another word).
+// م then the object marker و), how many of its first letters are that
+// other ending; a form whose base form is never produced is not produced
+// either (خانه gives no «خانمو», since «خانم» is another word).
 struct Ending {
   unsigned ends;
   bool apart;
@@ -168,9 +168,12 @@ constexpr Ending kNounEndings[] = {
     {kYehEnd, false, false, U"ات"},   {kYehEnd, false, false, U"اش"},
     {kYehEnd, false, false, U"امون"}, {kYehEnd, false, false, U"اتون"},
     {kYehEnd, false, false, U"اشون"},
-    {kConsonant | kYehEnd, false, false, U"ای", 1},  {kConsonant | kYehEnd, false, false, U"ارو", 1},
-    {kConsonant | kYehEnd, false, false, U"امو", 2}, {kConsonant | kYehEnd, false, false, U"اتو", 2},
-    {kConsonant | kYehEnd, false, false, U"اشو", 2}, {kConsonant | kYehEnd, false, false, U"امن", 2},
+    {kConsonant | kYehEnd, false, false, U"ای", 1},
+    {kConsonant | kYehEnd, false, false, U"ارو", 1},
+    {kConsonant | kYehEnd, false, false, U"امو", 2},
+    {kConsonant | kYehEnd, false, false, U"اتو", 2},
+    {kConsonant | kYehEnd, false, false, U"اشو", 2},
+    {kConsonant | kYehEnd, false, false, U"امن", 2},
     // the comparative with a person or the copula (آروم‌ترم, بهتره,
     // بزرگ‌ترینه)
     {kAnyEnd, true, false, U"ترم", 2}, {kAnyEnd, true, false, U"تری", 2},

@@ -28,6 +28,11 @@ std::vector<std::string> Forms(std::string_view stem) {
   return out;
 }
 
+std::string WithoutZwnj(std::string s) {
+  for (std::size_t at; (at = s.find("\u200C")) != std::string::npos;) s.erase(at, 3);
+  return s;
+}
+
 bool Has(const std::vector<std::string>& forms, const std::string& f) {
   return std::find(forms.begin(), forms.end(), f) != forms.end();
 }
@@ -156,14 +161,10 @@ TEST(ExpandStem, MakesTheStackedColloquialEndings) {
   for (const auto& c : cases) {
     const std::vector<std::string> forms = Forms(c.stem);
     for (const std::string& f : c.given) EXPECT_TRUE(Has(forms, f)) << c.stem << " lacks " << f;
+    // Not even with a ZWNJ elsewhere: a form is found by its letters.
     for (const std::string& f : c.not_given) {
-      std::string letters = f;
-      for (std::size_t at; (at = letters.find("\u200C")) != std::string::npos;) letters.erase(at, 3);
       bool found = false;
-      for (std::string g : forms) {
-        for (std::size_t at; (at = g.find("\u200C")) != std::string::npos;) g.erase(at, 3);
-        found = found || g == letters;
-      }
+      for (const std::string& g : forms) found = found || WithoutZwnj(g) == WithoutZwnj(f);
       EXPECT_FALSE(found) << c.stem << " gives " << f;
     }
   }
