@@ -19,6 +19,9 @@ namespace natter::app {
 inline constexpr char kUsageLine[] = "Usage: C:\\>Natter  input.ext  [your-name]";
 // The wait after the banner, in one-millisecond steps.
 inline constexpr int kBannerPauseSteps = 10000;
+// The wait after a set-up that showed text lines, so that they can be read
+// (loading takes milliseconds here), in one-millisecond steps.
+inline constexpr int kSetupPauseSteps = 2000;
 
 inline constexpr char kEnglishTitle[] = "Natter version 1.11";
 
@@ -31,10 +34,12 @@ struct StartupTexts {
 // The steps after the banner's pause: the person's name and NOAPPEND from
 // `args`, the setup file args[0], the font, the header and the whole
 // conversation; returns when the conversation has ended. When the setup
-// file names no log, `log_when_none` is used instead (empty: no log).
+// file names no log, `log_when_none` is used instead (empty: no log). When
+// the setup file showed text lines, the set-up screen stays up for
+// `setup_pause_steps` milliseconds or until a key, which is consumed.
 // REQUIRES: !args.empty().
 void SetUpAndTalk(platform::Platform& p, const std::vector<std::string>& args,
-                  const Text& log_when_none = Text());
+                  const Text& log_when_none = Text(), int setup_pause_steps = kSetupPauseSteps);
 
 // Runs Natter with `args` (the command-line arguments after the program
 // name) and ends the process with its exit code.

@@ -12,7 +12,7 @@ void RestoreHeaderTail(Text& t) {
   for (std::size_t i = 0; i < t.size(); ++i) t[i] ^= kHeaderTailKey;
 }
 
-void SetUpFile(platform::Platform& p, const Text& setup_name, const SetupTexts& builtins,
+int SetUpFile(platform::Platform& p, const Text& setup_name, const SetupTexts& builtins,
                Text& header_tail, kb::TopicStore& store, Text* log_file_name) {
   Text name = setup_name;
   name.Cut(kMaxSetupText);
@@ -26,6 +26,7 @@ void SetUpFile(platform::Platform& p, const Text& setup_name, const SetupTexts& 
 
   kb::MarkedLineReader reader(*file, kMaxSetupText);
   kb::MarkedLine line;
+  int text_lines = 0;
   while (reader.Next(&line)) {
     if (!line.empty_line && line.marker == '<') {
       kb::GetDB(p, line.text(), store);
@@ -33,6 +34,7 @@ void SetUpFile(platform::Platform& p, const Text& setup_name, const SetupTexts& 
       if (log_file_name != nullptr) *log_file_name = line.text();
     } else {
       p.Con().WriteLn(line.text());
+      ++text_lines;
     }
   }
   if (reader.failed()) platform::FatalExit(p, cannot_open);
@@ -51,6 +53,7 @@ void SetUpFile(platform::Platform& p, const Text& setup_name, const SetupTexts& 
     kb::TopicNode* farewell = store.InsertTopic(builtins.farewell_keyword);
     store.AppendResponce(builtins.farewell_reply, farewell);
   }
+  return text_lines;
 }
 
 }  // namespace natter::app

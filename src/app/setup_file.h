@@ -41,8 +41,9 @@ void RestoreHeaderTail(Text& t);
 // has a ">" line). Restores `header_tail` in place once the file is open;
 // call it once per run. Ends the program when the setup file cannot be
 // opened or read: FatalExit "SetUpFile: can' open " + name (exit code 2);
-// and on every failure of GetDB.
-void SetUpFile(platform::Platform& p, const Text& setup_name, const SetupTexts& builtins,
+// and on every failure of GetDB. Returns how many text lines the file
+// showed.
+int SetUpFile(platform::Platform& p, const Text& setup_name, const SetupTexts& builtins,
                Text& header_tail, kb::TopicStore& store, Text* log_file_name);
 
 }  // namespace natter::app
