@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "platform/fatal.h"
 #include "base/strings.h"
+#include "platform/fatal.h"
 
 namespace natter::talk {
 
