@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "lettering/persian_text.h"
+
 namespace natter::platform {
 namespace {
 
@@ -67,6 +69,25 @@ std::vector<char32_t> OrderForRunShaping(const std::vector<char32_t>& shown,
       for (std::size_t i = start; i < end; ++i) out[i] = Mirrored(shown[start + end - 1 - i]);
     }
     start = end;
+  }
+  return out;
+}
+
+std::u32string OrderForMlterm(const std::u32string& shown) {
+  std::u32string out;
+  std::size_t start = 0;
+  bool after_frame = false;
+  for (std::size_t i = 0; i <= shown.size(); ++i) {
+    const bool frame = i < shown.size() && shown[i] >= 0x2500 && shown[i] <= 0x259F;
+    if (!frame && i < shown.size()) continue;
+    out += lettering::ForBidiTerminal(
+        std::u32string_view(shown).substr(start, i - start),
+        after_frame ? lettering::BidiBase::kLeftToRight : lettering::BidiBase::kFirstStrong);
+    if (frame) {
+      out += shown[i];
+      after_frame = true;
+    }
+    start = i + 1;
   }
   return out;
 }

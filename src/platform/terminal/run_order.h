@@ -29,6 +29,13 @@ namespace natter::platform {
 std::vector<char32_t> OrderForRunShaping(const std::vector<char32_t>& shown,
                                          const std::vector<std::uint8_t>& face);
 
+// The row to give mlterm, once its own bidi layout is on, so that it shows
+// `shown` (screen order) as it stands. mlterm lays out the pieces of a line
+// between box-drawing and block characters (U+2500-259F) one by one, each in
+// its place: the piece before the first such character with the paragraph
+// direction of its first strong character, every later piece left to right.
+std::u32string OrderForMlterm(const std::u32string& shown);
+
 // True when the environment names kitty: TERM=xterm-kitty, or
 // KITTY_WINDOW_ID set (as it stays inside tmux or screen started in kitty).
 bool IsRunShapingTerminal(const char* term, const char* kitty_window_id);

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "lettering/persian_text.h"
 #include "platform/terminal/pc_colours.h"
 #include "platform/terminal/run_order.h"
 #include "platform/terminal/size_notice.h"
@@ -49,6 +50,46 @@ TEST(RunOrderTest, AFaceChangeEndsARun) {
   // Two letters regular, two bold: each pair is reversed on its own.
   EXPECT_EQ(Str(Order(U"\uFEE1\uFE8E\uFEE0\uFEB3", {0, 0, 1, 1})),
             U"\uFE8E\uFEE1\uFEB3\uFEE0");
+}
+
+// mlterm's layout, as its pieces between frame characters are laid out.
+std::u32string MltermView(const std::u32string& given) {
+  std::u32string out;
+  std::size_t start = 0;
+  bool after_frame = false;
+  for (std::size_t i = 0; i <= given.size(); ++i) {
+    const bool frame = i < given.size() && given[i] >= 0x2500 && given[i] <= 0x259F;
+    if (!frame && i < given.size()) continue;
+    out += lettering::BidiTerminalView(
+        given.substr(start, i - start),
+        after_frame ? lettering::BidiBase::kLeftToRight : lettering::BidiBase::kFirstStrong);
+    if (frame) {
+      out += given[i];
+      after_frame = true;
+    }
+    start = i + 1;
+  }
+  return out;
+}
+
+TEST(RunOrderTest, MltermsLayoutGivesBackTheRowsAsTheyStand) {
+  const std::u32string rows[] = {
+      // a transcript row: spaces, a reply in screen order, " :"
+      U"      \u061F\uFEE9\uFEAD \u06F5 \uFEE1\uFEB3! :",
+      // a framed header row with a Latin word and brackets inside
+      U"\u2502  .\uFEE1\uFEB3 Enter (\uFEE1\uFEB3) \uFEE1 \u2502",
+      // English and a number, as the set-up lines are
+      U"Loading (greet.kb) ---------- Available Memory : 1048576",
+      U"",
+  };
+  for (const std::u32string& row : rows) {
+    const std::u32string given = OrderForMlterm(row);
+    EXPECT_EQ(MltermView(given), row) << "row of " << row.size();
+  }
+  // Persian text is given in reading order: reversed, the number kept.
+  EXPECT_EQ(OrderForMlterm(U"\u06F1\u06F2 \uFEE1\uFEB3"), U"\uFEB3\uFEE1 \u06F1\u06F2");
+  // Latin text stays as it is.
+  EXPECT_EQ(OrderForMlterm(U"Esc 12"), U"Esc 12");
 }
 
 TEST(RunOrderTest, KittyIsRecognisedByTermOrItsWindowVariable) {

@@ -17,6 +17,7 @@
 
 #include "lettering/glyph_display.h"
 #include "lettering/glyph_input.h"
+#include "lettering/persian_text.h"
 #include "lettering/utf8.h"
 #include "platform/headless_platform.h"
 #include "platform/terminal/pc_colours.h"
@@ -127,15 +128,37 @@ std::vector<char32_t> RowCells(const screen::VideoMem& v, int row, bool run_shap
   return run_shaping ? OrderForRunShaping(shown, face) : shown;
 }
 
+// mlterm lays out every line on its screen by the bidi algorithm again once
+// its own layout is back on, the rows printed before included.
+// Inside tmux or screen the terminal Natter writes to is theirs.
+bool IsMlterm(const char* term, const char* mlterm, const char* tmux, const char* sty) {
+  if (tmux != nullptr || sty != nullptr) return false;
+  return mlterm != nullptr || (term != nullptr && std::strncmp(term, "mlterm", 6) == 0);
+}
+
+// How the last screen is printed: as the cells stand, in kitty's run order,
+// or, for a terminal that lays out each line itself, as the line that its
+// layout shows as the cells stand.
+enum class LastScreenOrder { kCells, kRunShaping, kBidiLayout };
+
 // The last screen as text: rows 1 to the last one that is not blank, without
-// trailing spaces.
-std::string LastScreenText(const screen::VideoMem& v, bool run_shaping) {
-  if (!run_shaping) return screen::ScreenText(v);
+// trailing spaces (a row given for a bidi layout stays whole, since its
+// spaces may be the ones that end up on the left).
+std::string LastScreenText(const screen::VideoMem& v, LastScreenOrder order) {
+  if (order == LastScreenOrder::kCells) return screen::ScreenText(v);
   std::vector<std::string> rows;
   for (int row = 1; row <= screen::kRows; ++row) {
+    std::vector<char32_t> cells = RowCells(v, row, order == LastScreenOrder::kRunShaping, false);
     std::string s;
-    for (char32_t c : RowCells(v, row, true, false)) lettering::AppendUtf8(c, &s);
-    while (!s.empty() && s.back() == ' ') s.pop_back();
+    if (order == LastScreenOrder::kBidiLayout) {
+      for (char32_t c : OrderForMlterm(std::u32string(cells.begin(), cells.end()))) {
+        lettering::AppendUtf8(c, &s);
+      }
+      if (s.find_first_not_of(' ') == std::string::npos) s.clear();
+    } else {
+      for (char32_t c : cells) lettering::AppendUtf8(c, &s);
+      while (!s.empty() && s.back() == ' ') s.pop_back();
+    }
     rows.push_back(std::move(s));
   }
   while (!rows.empty() && rows.back().empty()) rows.pop_back();
@@ -380,16 +403,27 @@ void TerminalPlatform::EndProcess(int code) {
     endwin();
   }
   // The last screen stays readable on the terminal's normal screen. It is
-  // printed while the terminal still shows cells as they come, so a terminal
-  // that lays out bidi text keeps these rows as Natter laid them out.
-  const std::string text = LastScreenText(Video(), run_shaping_);
-  std::fwrite(text.data(), 1, text.size(), stdout);
-  std::fflush(stdout);
-  if (restore) {
+  // printed while the terminal still shows cells as they come, so VTE, which
+  // keeps the layout a line was written with, keeps these rows as Natter
+  // laid them out. mlterm lays out its whole screen again once its layout
+  // is back on: there the rows are printed after that, in the order its
+  // layout turns into the cells as they stand.
+  const bool mlterm = IsMlterm(std::getenv("TERM"), std::getenv("MLTERM"), std::getenv("TMUX"),
+                               std::getenv("STY"));
+  const LastScreenOrder order = run_shaping_ ? LastScreenOrder::kRunShaping
+                                : mlterm     ? LastScreenOrder::kBidiLayout
+                                             : LastScreenOrder::kCells;
+  const auto hand_back = [restore] {
+    if (!restore || g_restored) return;
     WriteAll(kBidiImplicit);
     WriteAll(kMltermCtl);
     g_restored = 1;
-  }
+  };
+  if (mlterm) hand_back();
+  const std::string text = LastScreenText(Video(), order);
+  std::fwrite(text.data(), 1, text.size(), stdout);
+  std::fflush(stdout);
+  hand_back();
   std::exit(code);
 }
 
