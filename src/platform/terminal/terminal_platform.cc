@@ -94,7 +94,7 @@ constexpr short kCursesColour[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN, COL
 // mlterm has its own request for the same. Both go to every terminal: the
 // variable MLTERM does not pass through ssh or sudo, and the terminals that
 // know neither request ignore it without a trace (xterm, VTE, kitty,
-// alacritty, tmux, the Linux console).
+// alacritty and tmux were tried).
 constexpr char kBidiExplicit[] = "\x1b[8l";
 constexpr char kBidiImplicit[] = "\x1b[8h";
 constexpr char kMltermNoCtl[] = "\x1b]5379;use_ctl=false\x07";
