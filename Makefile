@@ -4,7 +4,7 @@
 CMAKE_GEN := -G Ninja
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all build run test test-asan fuzz bench clean
+.PHONY: all build run test test-asan test-terminals fuzz bench clean
 
 all: build
 
@@ -21,6 +21,13 @@ run: build
 
 test: build
 	ctest --test-dir build --output-on-failure -j $(JOBS)
+
+# Natter in real terminal windows (xterm, xfce4-terminal, mlterm) under a
+# virtual X display, each screenshot compared with the same cells drawn with
+# the terminal's reordering off; needs `scripts/install-deps --terminals`.
+# Pictures of any difference are kept in build/test-terminals/.
+test-terminals: build
+	python3 tests/terminals/terminal_screens.py --build build
 
 build-asan/build.ninja:
 	cmake -S . -B build-asan $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DNATTER_SANITIZE=ON
