@@ -1,17 +1,34 @@
 # Natter's everyday commands. Everything builds under build/ (the sanitizer
 # build under build-asan/, fuzzing under build-fuzz/, benchmarks under
-# build-bench/).
+# build-bench/, the optimised build that is packaged under build-release/).
+# The development builds treat warnings as errors; the release build does
+# only when asked (`make package WERROR=ON`, as CI does).
 CMAKE_GEN := -G Ninja
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+PREFIX ?= /usr/local
+DESTDIR ?=
+WERROR ?= OFF
 
-.PHONY: all build run test test-asan test-terminals fuzz bench clean
+DEV_OPTIONS := -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNATTER_WERROR=ON
+ASAN_OPTIONS_CMAKE := -DCMAKE_BUILD_TYPE=Debug -DNATTER_SANITIZE=ON -DNATTER_WERROR=ON
+FUZZ_OPTIONS := -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNATTER_FUZZ=ON -DNATTER_WERROR=ON
+BENCH_OPTIONS := -DCMAKE_BUILD_TYPE=Release -DNATTER_BENCH=ON -DNATTER_WERROR=ON
+RELEASE_OPTIONS := -DCMAKE_BUILD_TYPE=Release -DNATTER_WERROR=$(WERROR)
+
+# $(call configure,DIR,OPTIONS): configures DIR when it is new or was
+# configured with other options than these (they are kept in DIR).
+define configure
+	@grep -qsxF -- '$(2)' $(1)/.natter-options || \
+	  { cmake -S . -B $(1) $(CMAKE_GEN) $(2) && echo '$(2)' > $(1)/.natter-options; }
+endef
+
+.PHONY: all build run test install test-asan test-terminals fuzz bench release test-release \
+	package test-package clean
 
 all: build
 
-build/build.ninja:
-	cmake -S . -B build $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo
-
-build: build/build.ninja
+build:
+	$(call configure,build,$(DEV_OPTIONS))
 	cmake --build build -j $(JOBS)
 
 # Starts Natter on the bundled Persian demo; the conversation log is written
@@ -23,35 +40,53 @@ test: build
 	ctest --test-dir build --output-on-failure -j $(JOBS)
 
 # Natter in real terminal windows (xterm, xfce4-terminal, mlterm) under a
-# virtual X display, each screenshot compared with the same cells drawn with
+# virtual X display, each screenshot compared with the same cells shown with
 # the terminal's reordering off; needs `scripts/install-deps --terminals`.
 # Pictures of any difference are kept in build/test-terminals/.
 test-terminals: build
 	python3 tests/terminals/terminal_screens.py --build build
 
-build-asan/build.ninja:
-	cmake -S . -B build-asan $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DNATTER_SANITIZE=ON
+# Installs what `make build` built under $(DESTDIR)$(PREFIX): bin/natter,
+# bin/natter-tools, share/natter/demo/, share/doc/natter/, the man pages and
+# bash completion for natter-tools.
+install: build
+	DESTDIR="$(DESTDIR)" cmake --install build --prefix "$(PREFIX)"
 
-test-asan: build-asan/build.ninja
+test-asan:
+	$(call configure,build-asan,$(ASAN_OPTIONS_CMAKE))
 	cmake --build build-asan -j $(JOBS)
 	ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 	  ctest --test-dir build-asan --output-on-failure -j $(JOBS)
 
 FUZZ_SECONDS ?= 60
-build-fuzz/build.ninja:
-	CXX=clang++ CC=clang cmake -S . -B build-fuzz $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNATTER_FUZZ=ON
-
-fuzz: build-fuzz/build.ninja
+fuzz: export CXX = clang++
+fuzz: export CC = clang
+fuzz:
+	$(call configure,build-fuzz,$(FUZZ_OPTIONS))
 	cmake --build build-fuzz -j $(JOBS)
 	scripts/run-fuzzers build-fuzz $(FUZZ_SECONDS)
 
-build-bench/build.ninja:
-	cmake -S . -B build-bench $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release -DNATTER_BENCH=ON
-
 # Only the benchmark programs: the rest is tested by `make test`.
-bench: build-bench/build.ninja
+bench:
+	$(call configure,build-bench,$(BENCH_OPTIONS))
 	cmake --build build-bench -j $(JOBS) --target kb_load
 	scripts/run-benchmarks build-bench
 
+# The optimised build (-O3) that the package is made from.
+release:
+	$(call configure,build-release,$(RELEASE_OPTIONS))
+	cmake --build build-release -j $(JOBS)
+
+test-release: release
+	ctest --test-dir build-release --output-on-failure -j $(JOBS)
+
+# build-release/natter_1.11_<arch>.deb
+package: release
+	cd build-release && cpack -G DEB
+
+# Unpacks the package into a scratch root and runs what it installed.
+test-package: package
+	tests/package/test-package build-release
+
 clean:
-	rm -rf build build-asan build-fuzz build-bench
+	rm -rf build build-asan build-fuzz build-bench build-release

@@ -23,6 +23,8 @@ inline constexpr int kBannerPauseSteps = 10000;
 // (loading takes milliseconds here), in one-millisecond steps.
 inline constexpr int kSetupPauseSteps = 2000;
 
+// Natter's version, as `--version` and the package give it.
+inline constexpr char kVersion[] = "1.11";
 inline constexpr char kEnglishTitle[] = "Natter version 1.11";
 
 // The built-in texts the start-up shows before the conversation.

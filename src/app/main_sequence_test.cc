@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <fstream>
 #include <sstream>
+#include <string>
 
 #include "app/texts.h"
 #include "platform/keyboard.h"
@@ -27,6 +28,12 @@ int RowOf(const platform::MemoryPlatform& p, const std::string& text) {
   for (int r = 1; r <= 25; ++r)
     if (p.TrimmedRow(r) == text) return r;
   return 0;
+}
+
+// One version everywhere: --version, the banner's title and the package.
+TEST(MainSequenceTest, TheVersionIsTheProjectVersion) {
+  EXPECT_STREQ(kVersion, NATTER_PROJECT_VERSION);
+  EXPECT_EQ(std::string(kEnglishTitle), std::string("Natter version ") + kVersion);
 }
 
 TEST(MainSequenceTest, NoArgumentShowsBannerThenUsageWithoutThePause) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -137,12 +138,12 @@ TEST_F(SetUpFileTest, SetupFileThatCannotBeOpened) {
   const std::string long_name = std::string(90, 'z');
   const struct {
     std::string name;
-    std::string shown;
+    std::string shown;  // the name, then the reason
   } cases[] = {
-      {"missing.set", "missing.set"},
-      {"locked.set", "locked.set"},
-      {dir, dir},
-      {long_name, std::string(80, 'z')},
+      {"missing.set", "missing.set (No such file or directory)"},
+      {"locked.set", "locked.set (Permission denied)"},
+      {dir, dir + " (Is a directory)"},
+      {long_name, std::string(80, 'z') + " (No such file or directory)"},
   };
   for (const auto& c : cases) {
     FilePlatform p;
@@ -152,14 +153,86 @@ TEST_F(SetUpFileTest, SetupFileThatCannotBeOpened) {
     EXPECT_EQ(ExitCodeOf([&] { SetUpFile(p, Text(c.name), kBuiltins, tail, store, nullptr); }), 2);
     // A line end, then the message (a long one wraps at column 80).
     EXPECT_EQ(p.TrimmedRow(1), "");
-    EXPECT_EQ(p.TrimmedRow(2) + p.TrimmedRow(3), "SetUpFile: can' open " + c.shown);
+    std::string shown = p.Row(2) + p.TrimmedRow(3);
+    shown.erase(shown.find_last_not_of(' ') + 1);
+    EXPECT_EQ(shown, "SetUpFile: can' open " + c.shown) << c.name;
     EXPECT_EQ(tail, Text("abc"));
   }
   FilePlatform p;
   p.AddFailingFile("broken.set", "-a\r\n-b\r\n", 5);
   kb::TopicStore store(p);
   EXPECT_EQ(ExitCodeOf([&] { SetUpFile(p, "broken.set", kBuiltins, tail_, store, nullptr); }), 2);
-  EXPECT_EQ(p.TrimmedRow(3), "SetUpFile: can' open broken.set");
+  EXPECT_EQ(p.TrimmedRow(3), "SetUpFile: can' open broken.set (Input/output error)");
+}
+
+// A name that is not there as given is looked for beside the setup file; a
+// log that is in neither place is made beside it when that folder is
+// writable, else as given.
+TEST(SetupNamesTest, NamesNotFoundAsGivenAreTakenBesideTheSetupFile) {
+  const std::set<std::string> files = {"here.kb", "demo/here.kb", "demo/there.kb",
+                                       "demo/old.log", "cwd.log", "demo/sub/x.kb"};
+  const FileExists exists = [&](const std::string& path) { return files.count(path) != 0; };
+  const auto writable = [](const std::string& folder) { return folder == "demo/"; };
+  const struct {
+    const char* name;
+    const char* folder;
+    const char* kb;   // KnowledgeBasePath
+    const char* log;  // LogPath
+  } cases[] = {
+      {"here.kb", "demo/", "here.kb", "here.kb"},  // exists as given: as today
+      {"there.kb", "demo/", "demo/there.kb", "demo/there.kb"},
+      {"sub/x.kb", "demo/", "demo/sub/x.kb", "demo/sub/x.kb"},
+      // A new log beside the setup file: its folder is writable.
+      {"missing.kb", "demo/", "missing.kb", "demo/missing.kb"},
+      {"sub/new.log", "demo/", "sub/new.log", "sub/new.log"},    // demo/sub/ is not
+      {"old.log", "demo/", "demo/old.log", "demo/old.log"},
+      {"cwd.log", "demo/", "cwd.log", "cwd.log"},
+      {"there.kb", "", "there.kb", "there.kb"},                  // no folder: as given
+      {"/abs/there.kb", "demo/", "/abs/there.kb", "/abs/there.kb"},
+      {"", "demo/", "", ""},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(KnowledgeBasePath(c.name, c.folder, exists), c.kb) << c.name;
+    EXPECT_EQ(LogPath(c.name, c.folder, exists, writable), c.log) << c.name;
+  }
+  // A log path beside the setup file that a log name could not hold.
+  const std::string deep = "/" + std::string(70, 'd') + "/";
+  EXPECT_EQ(LogPath("natter.log", deep, exists, [](const std::string&) { return true; }),
+            "natter.log");
+  EXPECT_EQ(FolderOf("a/b/demo.set"), "a/b/");
+  EXPECT_EQ(FolderOf("/demo.set"), "/");
+  EXPECT_EQ(FolderOf("demo.set"), "");
+}
+
+// Started from another folder, the setup file's knowledge bases and log are
+// its own; the heading and messages still name them as written.
+TEST(SetupNamesTest, SetUpFileFindsItsFilesBesideIt) {
+  for (bool writable : {true, false}) {
+    FilePlatform p;
+    p.SetMemoryOnly(true);
+    if (writable) p.AllowCreateIn("/usr/share/natter/demo/");
+    p.AddFile("/usr/share/natter/demo/demo.set", "<greet.kb\r\n<bad.kb\r\n>natter.log\r\n");
+    p.AddFile("/usr/share/natter/demo/greet.kb", ">HI\r\n:hello\r\n");
+    p.AddFile("/usr/share/natter/demo/bad.kb", "?fine\r\n>A\r\n>B\r\n");
+    kb::TopicStore store(p);
+    Text tail, log;
+    EXPECT_EQ(ExitCodeOf([&] {
+                SetUpFile(p, "/usr/share/natter/demo/demo.set", kBuiltins, tail, store, &log);
+              }),
+              3);
+    EXPECT_EQ(p.TrimmedRow(2).substr(0, 19), "Loading (greet.kb) ");
+    EXPECT_EQ(p.TrimmedRow(3).substr(0, 17), "Loading (bad.kb) ");
+    EXPECT_EQ(p.TrimmedRow(4), " TalkError: GetDB: incorrect using \">\" in bad.kb line: 3");
+    EXPECT_EQ(Texts(store.FindTopic("HI")->Responces), Strings{"hello"});
+
+    p.AddFile("/usr/share/natter/demo/bad.kb", "?fine\r\n");
+    kb::TopicStore again(p);
+    ASSERT_EQ(ExitCodeOf([&] {
+                SetUpFile(p, "/usr/share/natter/demo/demo.set", kBuiltins, tail, again, &log);
+              }),
+              -1);
+    EXPECT_EQ(log, Text(writable ? "/usr/share/natter/demo/natter.log" : "natter.log"));
+  }
 }
 
 // Failures of a knowledge base named in the setup file end set-up with their

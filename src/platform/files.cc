@@ -1,6 +1,7 @@
 #include "platform/files.h"
 
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -84,6 +85,15 @@ std::unique_ptr<OutputFile> OpenPosixOutput(const std::string& path, bool append
     return nullptr;
   }
   return std::make_unique<PosixOutput>(fd);
+}
+
+bool PosixCanCreateIn(const std::string& folder) {
+  return ::access(folder.empty() ? "." : folder.c_str(), W_OK | X_OK) == 0;
+}
+
+std::string ErrorReason(int error) {
+  const char* reason = ::strerrordesc_np(error);
+  return reason != nullptr ? reason : "error " + std::to_string(error);
 }
 
 }  // namespace natter::platform

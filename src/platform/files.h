@@ -37,5 +37,11 @@ std::unique_ptr<InputFile> OpenPosixInput(const std::string& path, int* error);
 // append: open for appending, creating the file only when it is missing;
 // otherwise create it afresh (truncating).
 std::unique_ptr<OutputFile> OpenPosixOutput(const std::string& path, bool append, int* error);
+// Whether a new file can be made in `folder` ("" is the current directory).
+bool PosixCanCreateIn(const std::string& folder);
+
+// The reason an errno-style code stands for, in English whatever the
+// locale ("No such file or directory"), since Natter's messages are.
+std::string ErrorReason(int error);
 
 }  // namespace natter::platform

@@ -72,6 +72,8 @@ class Platform {
                                                  int* error) {
     return OpenPosixOutput(path, append, error);
   }
+  // Whether a new file can be made in `folder` ("" is the current folder).
+  virtual bool CanCreateIn(const std::string& folder) { return PosixCanCreateIn(folder); }
 
   // Ends the process with `code` after restoring the terminal; what the
   // screen shows stays readable afterwards.

@@ -89,7 +89,7 @@ int Run(int argc, char** argv) {
     args.emplace_back(a);
   }
   if (args.empty()) {
-    std::fputs(kUsage, stderr);
+    std::fprintf(stderr, "natter-tools chat: missing SETUP\n%s", kUsage);
     return kExitUsage;
   }
 

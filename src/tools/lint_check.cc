@@ -1,9 +1,12 @@
 #include "tools/lint_check.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <map>
 #include <set>
 
+#include "app/setup_file.h"
 #include "kb/get_db.h"
 #include "kb/marked_line_reader.h"
 #include "kb/marker_rules.h"
@@ -64,9 +67,49 @@ struct TopicRecord {
   std::uint64_t replies = 0;
 };
 
+// A knowledge base already in memory.
+class BytesFile : public platform::InputFile {
+ public:
+  explicit BytesFile(const std::string& bytes) : bytes_(bytes) {}
+  long Read(void* buf, std::size_t n, int*) override {
+    const std::size_t k = std::min(n, bytes_.size() - pos_);
+    std::memcpy(buf, bytes_.data() + pos_, k);
+    pos_ += k;
+    return static_cast<long>(k);
+  }
+
+ private:
+  const std::string& bytes_;
+  std::size_t pos_ = 0;
+};
+
 class Linter {
  public:
   Linter(const LintOpener& open, LintResult* result) : open_(open), result_(*result) {}
+
+  // One knowledge base without a setup file: every check but the pools.
+  void LoneKnowledgeBase(const std::string& path) {
+    int error = 0;
+    std::unique_ptr<platform::InputFile> file = open_(path, &error);
+    if (file == nullptr) {
+      result_.setup_opened = false;
+      result_.setup_error = path + ": " + std::strerror(error);
+      return;
+    }
+    if (!KnowledgeBase(path, *file, "", 0)) {
+      result_.setup_opened = false;
+      result_.setup_error = path + ": " + std::strerror(read_error_);
+      return;
+    }
+    Finish("", 0, false);
+  }
+
+  void BytesKnowledgeBase(const std::string& name, const std::string& bytes) {
+    report_length_ = false;
+    BytesFile file(bytes);
+    KnowledgeBase(name, file, "", 0);
+    Finish("", 0, false);
+  }
 
   void Setup(const std::string& path) {
     int error = 0;
@@ -96,15 +139,17 @@ class Linter {
       return;
     }
     ends.Report(path, &result_.findings);
-    Finish(path, last_line);
+    Finish(path, last_line, true);
   }
 
  private:
-  void Note(const std::string& file, std::uint64_t line, std::string message) {
-    result_.findings.push_back({file, line, std::move(message)});
+  void Note(const std::string& file, std::uint64_t line, std::string message,
+            bool stops_loading = false) {
+    result_.findings.push_back({file, line, std::move(message), stops_loading});
   }
 
   void NoteTooLong(const std::string& file, const kb::MarkedLine& line, std::size_t keep) {
+    if (!report_length_) return;
     Note(file, line.number,
          "text is " + std::to_string(line.full_length) + " characters; Natter keeps the first " +
              std::to_string(keep));
@@ -123,8 +168,14 @@ class Linter {
       return;
     }
     loaded_[name] = line.number;
+    const app::FileExists exists = [this](const std::string& path) {
+      int error = 0;
+      if (open_(path, &error) != nullptr) return true;
+      return error != ENOENT && error != ENOTDIR;
+    };
     int error = 0;
-    std::unique_ptr<platform::InputFile> file = open_(name, &error);
+    std::unique_ptr<platform::InputFile> file =
+        open_(app::KnowledgeBasePath(name, app::FolderOf(setup), exists), &error);
     if (file == nullptr) {
       Note(setup, line.number,
            "cannot open knowledge base " + Quoted(name) + " (" + std::strerror(error) +
@@ -134,7 +185,9 @@ class Linter {
     KnowledgeBase(name, *file, setup, line.number);
   }
 
-  void KnowledgeBase(const std::string& name, platform::InputFile& file, const std::string& setup,
+  // False when the file could not be read to its end (noted against the
+  // setup file's line when there is one).
+  bool KnowledgeBase(const std::string& name, platform::InputFile& file, const std::string& setup,
                      std::uint64_t setup_line) {
     kb::MarkedLineReader reader(file, kb::kMaxKbText);
     kb::MarkerRules rules;
@@ -167,11 +220,14 @@ class Linter {
       rules.Accept(line.marker, line.text_empty());
     }
     if (reader.failed()) {
+      read_error_ = reader.error();
+      if (setup.empty()) return false;
       Note(setup, setup_line,
            "cannot read knowledge base " + Quoted(name) + " (" + std::strerror(reader.error()) +
                "); Natter stops with \"File not found\"");
     }
     ends.Report(name, &result_.findings);
+    return !reader.failed();
   }
 
   void MarkerProblem(const std::string& file, const kb::MarkedLine& line) {
@@ -185,7 +241,7 @@ class Linter {
     } else {
       why = "topic line where the topic before it has no reply yet";
     }
-    Note(file, line.number, why + " (Natter stops loading here)");
+    Note(file, line.number, why + " (Natter stops loading here)", true);
   }
 
   // Records a topic line; returns its normalised keyword.
@@ -224,7 +280,7 @@ class Linter {
     return key;
   }
 
-  void Finish(const std::string& setup, std::uint64_t last_line) {
+  void Finish(const std::string& setup, std::uint64_t last_line, bool pools) {
     for (const std::string& key : order_) {
       const TopicRecord& t = topics_[key];
       if (t.replies == 0) {
@@ -237,7 +293,7 @@ class Linter {
         "no \"?\" replies: the built-in default reply is used for every line that names no topic",
         "no \"*\" replies: the built-in repeat reply is used for every repeated line",
         "no \"!\" replies: the built-in single-word reply is used for every lone word"};
-    for (int i = 0; i < 3; ++i)
+    for (int i = 0; i < 3 && pools; ++i)
       if (!pools_[i]) Note(setup, last_line, kPools[i]);
   }
 
@@ -248,6 +304,8 @@ class Linter {
   std::vector<std::string> order_;               // keywords in the order first defined
   std::set<std::pair<std::string, std::string>> merged_;  // (keyword, file) reported
   bool pools_[3] = {false, false, false};
+  bool report_length_ = true;
+  int read_error_ = 0;
 };
 
 }  // namespace
@@ -260,6 +318,23 @@ LintResult LintSetup(const std::string& setup_path, const LintOpener& open) {
   LintResult result;
   Linter(open, &result).Setup(setup_path);
   return result;
+}
+
+LintResult LintKnowledgeBase(const std::string& kb_path, const LintOpener& open) {
+  LintResult result;
+  Linter(open, &result).LoneKnowledgeBase(kb_path);
+  return result;
+}
+
+std::vector<LintFinding> LintKnowledgeBaseBytes(const std::string& name,
+                                                const std::string& bytes) {
+  LintResult result;
+  const LintOpener none = [](const std::string&, int* error) {
+    *error = ENOENT;
+    return std::unique_ptr<platform::InputFile>();
+  };
+  Linter(none, &result).BytesKnowledgeBase(name, bytes);
+  return result.findings;
 }
 
 }  // namespace natter::tools

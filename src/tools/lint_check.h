@@ -26,6 +26,9 @@ struct LintFinding {
   std::string file;
   std::uint64_t line;
   std::string message;
+  // Natter's loader refuses the file here (marker order, a blank line, an
+  // unknown marker); every other finding lets it load.
+  bool stops_loading = false;
   // "FILE:LINE: message"
   std::string ToString() const;
 };
@@ -41,8 +44,17 @@ struct LintResult {
   std::vector<LintFinding> findings;
 };
 
-// Checks `setup_path` and every knowledge base its "<" lines name, opening
-// each name exactly as Natter would (relative to the current directory).
+// Checks `setup_path` and every knowledge base its "<" lines name, finding
+// each name exactly as Natter would (as given, else beside the setup file).
 LintResult LintSetup(const std::string& setup_path, const LintOpener& open);
+
+// Checks one knowledge base on its own, as if a setup file loaded only it;
+// the pools are not checked, since other files may fill them.
+LintResult LintKnowledgeBase(const std::string& kb_path, const LintOpener& open);
+
+// The knowledge-base checks of one file already in memory, named `name`:
+// what `natter-tools import` refuses (stops_loading) and warns about. Texts
+// longer than Natter keeps are left out, since import reports them itself.
+std::vector<LintFinding> LintKnowledgeBaseBytes(const std::string& name, const std::string& bytes);
 
 }  // namespace natter::tools

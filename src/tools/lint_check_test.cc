@@ -143,6 +143,57 @@ TEST(LintSetup, EachProblemIsOneLineWithFileAndLine) {
   for (const auto& c : cases) EXPECT_EQ(Lint(c.files), c.findings) << c.what;
 }
 
+// Knowledge bases are found as Natter finds them: as given, else beside the
+// setup file; findings name them as the setup file wrote them.
+TEST(LintSetup, NamesAreFoundBesideTheSetupFile) {
+  std::map<std::string, std::string> files = {
+      {"demo/s.set", ImportSource(FileKind::kSetup, "<a.kb\n<b.kb\n<c.kb\n", false).bytes},
+      {"demo/a.kb", ImportSource(FileKind::kKnowledgeBase, ">سلام\n", false).bytes},
+      {"b.kb", ImportSource(FileKind::kKnowledgeBase, kPools, false).bytes},
+      {"demo/b.kb", ":never read\r\n"}};
+  LintResult r = LintSetup("demo/s.set", [&](const std::string& path, int* error) {
+    auto it = files.find(path);
+    if (it == files.end()) {
+      *error = ENOENT;
+      return std::unique_ptr<platform::InputFile>();
+    }
+    return std::unique_ptr<platform::InputFile>(new StringFile(it->second));
+  });
+  std::vector<std::string> out;
+  for (const LintFinding& f : r.findings) out.push_back(f.ToString());
+  EXPECT_EQ(out, (std::vector<std::string>{
+                     "demo/s.set:3: cannot open knowledge base \"c.kb\" (No such file or "
+                     "directory); Natter stops with \"File not found\"",
+                     "a.kb:1: topic \"سلام\" has no replies; the conversation ends with a "
+                     "TalkError when it is typed"}));
+}
+
+// One knowledge base alone, as import checks it: the loader's refusals are
+// marked, the pools are not asked for, long texts are import's own report.
+TEST(LintKnowledgeBase, OneFileAloneMarksWhatStopsTheLoader) {
+  const std::string bytes =
+      ImportSource(FileKind::kKnowledgeBase,
+                   ":a\n>سلام\n>خوبی\n:x\n>hello\n:y\n:" + std::string(300, 'y') + "\n>خداحافظ\n",
+                   false)
+          .bytes;
+  std::vector<std::pair<std::string, bool>> out;
+  for (const LintFinding& f : LintKnowledgeBaseBytes("k.kb", bytes))
+    out.emplace_back(f.ToString(), f.stops_loading);
+  EXPECT_EQ(out, (std::vector<std::pair<std::string, bool>>{
+                     {"k.kb:1: reply line before the file's first topic line (Natter stops "
+                      "loading here)",
+                      true},
+                     {"k.kb:3: topic line where the topic before it has no reply yet (Natter "
+                      "stops loading here)",
+                      true},
+                     {"k.kb:5: keyword \"hello\" holds \"h\", which is not a letter; no typed "
+                      "word can find it",
+                      false},
+                     {"k.kb:8: topic \"خداحافظ\" has no replies; the conversation ends with a "
+                      "TalkError when it is typed",
+                      false}}));
+}
+
 TEST(LintSetup, AnUnreadableSetupFileIsNotAFinding) {
   LintResult r = LintSetup("nowhere.set", [](const std::string&, int* error) {
     *error = ENOENT;

@@ -3,12 +3,15 @@
 #include <cstdio>
 #include <string_view>
 
+#include "app/main_sequence.h"
 #include "tools/subcommand.h"
 
 namespace {
 
 void PrintHelp(std::FILE* out) {
-  std::fprintf(out, "usage: natter-tools SUBCOMMAND [ARGS...]\n\nsubcommands:\n");
+  std::fprintf(out,
+               "usage: natter-tools SUBCOMMAND [ARGS...]\n"
+               "       natter-tools --help | --version\n\nsubcommands:\n");
   for (const auto& s : natter::tools::AllSubcommands()) {
     std::fprintf(out, "  %-12.*s %.*s\n", static_cast<int>(s.name.size()), s.name.data(),
                  static_cast<int>(s.summary.size()), s.summary.data());
@@ -20,12 +23,17 @@ void PrintHelp(std::FILE* out) {
 
 int main(int argc, char** argv) {
   if (argc < 2) {
+    std::fprintf(stderr, "natter-tools: missing SUBCOMMAND\n");
     PrintHelp(stderr);
     return 2;
   }
   const std::string_view name = argv[1];
   if (name == "--help" || name == "-h" || name == "help") {
     PrintHelp(stdout);
+    return 0;
+  }
+  if (name == "--version") {
+    std::printf("natter-tools %s\n", natter::app::kVersion);
     return 0;
   }
   for (const auto& s : natter::tools::AllSubcommands()) {

@@ -60,6 +60,7 @@ ImportResult ImportSource(FileKind kind, std::string_view source, bool drop_unkn
   for (std::size_t n = 0; n < lines.size(); ++n) {
     const std::string& line = lines[n];
     const std::size_t number = n + 1;
+    r.source_lines.push_back(number);
     if (line.empty()) {
       r.bytes += "\r\n";
       continue;

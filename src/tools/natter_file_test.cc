@@ -36,6 +36,14 @@ TEST(GuessKind, NameOrSetupLine) {
   EXPECT_EQ(GuessKind("greet.kb.txt", {">x", ":y"}), FileKind::kKnowledgeBase);
 }
 
+// Problems found in what import wrote are reported at the source's lines.
+TEST(ImportSource, EachLineWrittenNamesItsSourceLine) {
+  const ImportResult r =
+      ImportSource(FileKind::kKnowledgeBase, "\xEF\xBB\xBF/ a\n\n>سلام\r:x\r\n", false);
+  EXPECT_EQ(r.bytes.substr(r.bytes.size() - 4), ":x\r\n");
+  EXPECT_EQ(r.source_lines, (std::vector<std::size_t>{1, 2, 3, 4}));
+}
+
 TEST(ImportSource, MarkersStayAndLinesEndInCrLf) {
   ImportResult r =
       ImportSource(FileKind::kKnowledgeBase, "/ note\n>سلام\r\n:خوبی؟\r\n", false);

@@ -165,7 +165,8 @@ class TerminalEquivalenceTest(unittest.TestCase):
         said = [l[:-2].lstrip(b" ") for l in terminal_log.split(b"\r\n") if l.endswith(b" :")]
         printed = os.path.join(work, "printed.kb.txt")
         with open(printed, "wb") as f:
-            f.write(b"".join(b":" + l + b"\n" for l in r.stdout.splitlines()))
+            # (As comment lines: a file of replies alone is no knowledge base.)
+            f.write(b"".join(b"-" + l + b"\n" for l in r.stdout.splitlines()))
         self.assertEqual(tools("import", printed, "-o", printed[:-4]).returncode, 0)
         self.assertEqual([l[1:] for l in read(printed[:-4]).split(b"\r\n")[:-1]], said)
         self.assertEqual(len(said), len(self.LINES) + 1)
