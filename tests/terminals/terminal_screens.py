@@ -60,8 +60,11 @@ def xfce_command(argv):
 
 
 def mlterm_command(argv):
+    # mlterm draws its cursor in the colour of the cell's foreground unless
+    # told otherwise, and a blank cell's foreground shows nowhere else: one
+    # cursor colour keeps the pictures about what the cells show.
     return ["mlterm", "--type=xft", "-w", "16", "-g", "80x25+0+0", "--sb=false",
-            "--blink=false", "-e"] + argv
+            "--blink=false", "--crfg=black", "--crbg=gray", "-e"] + argv
 
 
 TERMINALS = {
@@ -128,6 +131,7 @@ class Window:
                                      start_new_session=True)
         self.id = self._find()
         self.xdo("mousemove", "--window", self.id, "20", "20")
+        self.xdo("windowfocus", "--sync", self.id)
 
     def xdo(self, *args):
         return run(["xdotool"] + list(args), env=self.env).stdout.decode()
@@ -144,8 +148,13 @@ class Window:
         raise RuntimeError("no window of " + self.wm_class)
 
     def shot(self):
-        """The window's pixels as PPM bytes."""
-        return run(["import", "-silent", "-window", self.id, "ppm:-"], env=self.env).stdout
+        """The window's pixels as PPM bytes, after the X server has had every
+        window repaint itself whole: what a terminal shows then comes from its
+        cells alone, not from how its updates happened to be drawn."""
+        run(["xrefresh"], env=self.env)
+        time.sleep(0.1)
+        return run(["import", "-silent", "-window", self.id, "-depth", "8", "ppm:-"],
+                   env=self.env).stdout
 
     def settled(self, timeout=10.0):
         """A screenshot once two taken 0.3 s apart are the same."""
@@ -260,11 +269,21 @@ def converse(screen, status_path, on_live=None):
 
 
 def ppm_pixels(data):
-    parts = data.split(maxsplit=4)
-    if parts[0] != b"P6":
-        raise RuntimeError("not a PPM picture")
-    width, height = int(parts[1]), int(parts[2])
-    return width, height, parts[4][:width * height * 3]
+    """Width, height and RGB bytes of a binary PPM ("P6 W H 255" and one
+    whitespace byte before the pixels, which may start with any byte)."""
+    fields, pos = [], 0
+    while len(fields) < 4:
+        while data[pos:pos + 1].isspace():
+            pos += 1
+        end = pos
+        while not data[end:end + 1].isspace():
+            end += 1
+        fields.append(data[pos:end])
+        pos = end
+    if fields[0] != b"P6" or fields[3] != b"255":
+        raise RuntimeError("not an 8-bit PPM picture")
+    width, height = int(fields[1]), int(fields[2])
+    return width, height, data[pos + 1:pos + 1 + width * height * 3]
 
 
 def differing_pixels(a, b):
@@ -356,7 +375,9 @@ def main():
     out_dir = os.path.abspath(args.out or os.path.join(build, "test-terminals"))
     shutil.rmtree(out_dir, ignore_errors=True)
     os.makedirs(out_dir)
-    for tool in ("Xvfb", "xdotool", "import", "convert", "compare", "tmux", "dbus-run-session"):
+    tools = ["Xvfb", "xdotool", "xrefresh", "import", "convert", "compare", "tmux",
+             "dbus-run-session"]
+    for tool in tools + sorted(TERMINALS):
         if shutil.which(tool) is None:
             sys.exit(f"test-terminals: {tool} is missing (scripts/install-deps --terminals)")
 
@@ -364,8 +385,6 @@ def main():
     passed = failed = 0
     try:
         for name in args.only or TERMINALS:
-            if shutil.which(TERMINALS[name][0](["true"])[0 if name != "xfce4-terminal" else 2]) is None:
-                sys.exit(f"test-terminals: {name} is missing (scripts/install-deps --terminals)")
             try:
                 results = test_terminal(name, display.name, natter, demo_dir, out_dir)
             except RuntimeError as e:

@@ -117,7 +117,7 @@ void WriteAll(const char* s) {
 // terminal that shapes runs of Arabic-script cells itself, in the order
 // that comes out in screen order there.
 std::vector<char32_t> RowCells(const screen::VideoMem& v, int row, bool run_shaping,
-                                  bool bold_bright) {
+                               bool bold_bright) {
   std::vector<char32_t> shown(screen::kColumns);
   std::vector<std::uint8_t> face(screen::kColumns);
   for (int col = 1; col <= screen::kColumns; ++col) {
