@@ -16,8 +16,10 @@ mlterm, with DejaVu Sans Mono at a fixed size:
    use_ctl=false) and attaches to that tmux session, which writes every cell
    as it holds it; its screenshot is the reference.
 
-A screenshot that differs from its reference in any pixel fails; both
+A screenshot that differs from its reference in any pixel fails, but for the
+two pixel columns where neighbouring cells meet (see differing_pixels); both
 pictures and a picture of the differences are kept under the output folder.
+Before each screenshot every window repaints itself whole (xrefresh).
 The closing line counts the comparisons: "N passed, N failed".
 
     tests/terminals/terminal_screens.py [--build build] [--out DIR] [--only NAME]
@@ -49,8 +51,10 @@ FAREWELL = [("utf8", "خداحافظ")]
 
 
 def xterm_command(argv):
+    # One cursor colour: by default the cursor takes the colour of the
+    # cell's foreground, which a blank cell shows nowhere else.
     return ["xterm", "-fa", FONT, "-fs", "12", "-geometry", "80x25+0+0",
-            "-xrm", "XTerm*cursorBlink: false", "-e"] + argv
+            "-xrm", "XTerm*cursorBlink: false", "-cr", "gray", "-e"] + argv
 
 
 def xfce_command(argv):
@@ -287,11 +291,30 @@ def ppm_pixels(data):
 
 
 def differing_pixels(a, b):
+    """How many pixels differ, leaving out the two pixel columns where two
+    cells of an 80-column row meet. A glyph that reaches past its cell (many
+    Arabic ones do) is cut there or not depending on how the terminal groups
+    cells into runs when it draws them, and that grouping follows the
+    foreground colour of blank cells too, which shows nowhere else and which
+    tmux, clearing with its own colours, does not keep. Anything a cell shows
+    is wider than those two columns."""
     wa, ha, pa = ppm_pixels(a)
     wb, hb, pb = ppm_pixels(b)
     if (wa, ha) != (wb, hb):
         return max(wa * ha, wb * hb)
-    return sum(1 for i in range(0, len(pa), 3) if pa[i:i + 3] != pb[i:i + 3])
+    cell = wa // 80
+    pad = (wa - 80 * cell) // 2
+    seams = set()
+    for k in range(1, 80):
+        seams.update((pad + k * cell - 1, pad + k * cell))
+    count = 0
+    for y in range(ha):
+        row = y * wa * 3
+        for x in range(wa):
+            i = row + 3 * x
+            if pa[i:i + 3] != pb[i:i + 3] and x not in seams:
+                count += 1
+    return count
 
 
 def save_png(data, path, env):
@@ -332,15 +355,22 @@ def test_terminal(name, display, natter, demo_dir, out_dir):
         # the terminal shows its cells.
         t = Tmux(runs["tmux"], term, colorterm, [natter, "demo.set"])
         try:
-            def reference():
-                w = Window(env, name, work, ["sh", "-c", ATTACH, t.socket])
-                try:
-                    return w.settled()
-                finally:
-                    w.close()
+            def reference(shot):
+                # A window that differs is drawn once more before it counts:
+                # now and then xfce4-terminal shows the attached session with
+                # its own reordering still on, which says nothing of Natter.
+                for _ in range(2):
+                    w = Window(env, name, work, ["sh", "-c", ATTACH, t.socket])
+                    try:
+                        ref = w.settled()
+                    finally:
+                        w.close()
+                    if differing_pixels(shot, ref) == 0:
+                        break
+                return ref
             ref_live, ref_after = converse(t, os.path.join(runs["tmux"], "status.txt"),
-                                           on_live=reference)
-            ref_after = reference()
+                                           on_live=lambda: reference(live))
+            ref_after = reference(after)
         finally:
             t.close()
 

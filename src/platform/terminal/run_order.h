@@ -1,4 +1,6 @@
-// Cell order for terminals that shape runs of Arabic-script cells.
+// Cell order for terminals that lay out Arabic-script text themselves
+// whatever Natter asks: kitty always, mlterm once its own bidi layout is back
+// on after Natter ends.
 //
 // kitty shapes every run of neighbouring non-blank cells (a run ends at a
 // space, at a box-drawing or block character, and where the font face
