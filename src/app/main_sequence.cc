@@ -34,7 +34,8 @@ Text PersonNameFromArgument(const std::string& arg) {
 }  // namespace
 
 void SetUpAndTalk(platform::Platform& p, const std::vector<std::string>& args,
-                  const Text& log_when_none, int setup_pause_steps) {
+                  const Text& log_when_none, talk::ReplyObserver* observer,
+                  int setup_pause_steps) {
   talk::TalkSettings talk_settings{kPersonName, true};
   if (args.size() >= 2) talk_settings.PersonName = PersonNameFromArgument(args[1]);
   if (args.size() >= 3 && args[2] == kNoAppend) talk_settings.AppendLog = false;
@@ -57,6 +58,7 @@ void SetUpAndTalk(platform::Platform& p, const std::vector<std::string>& args,
   const talk::ReplyTexts reply_texts = BuiltinReplyTexts();
   const talk::LogTexts log_texts = BuiltinLogTexts();
   talk::ReplySelector selector(p, store, reply_texts);
+  selector.SetObserver(observer);
   talk::StartTalk(p, selector, store, log_texts, talk_settings, kGreeting, kFarewellWord,
                   log_file_name);
 }

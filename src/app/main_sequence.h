@@ -12,6 +12,7 @@
 #include "base/text.h"
 #include "cmdline/banner.h"
 #include "platform/platform.h"
+#include "talk/reply_selection.h"
 
 namespace natter::app {
 
@@ -36,12 +37,14 @@ struct StartupTexts {
 // The steps after the banner's pause: the person's name and NOAPPEND from
 // `args`, the setup file args[0], the font, the header and the whole
 // conversation; returns when the conversation has ended. When the setup
-// file names no log, `log_when_none` is used instead (empty: no log). When
-// the setup file showed text lines, the set-up screen stays up for
+// file names no log, `log_when_none` is used instead (empty: no log).
+// `observer`, when not null, is told of every reply and the rule that gave
+// it. When the setup file showed text lines, the set-up screen stays up for
 // `setup_pause_steps` milliseconds or until a key, which is consumed.
 // REQUIRES: !args.empty().
 void SetUpAndTalk(platform::Platform& p, const std::vector<std::string>& args,
-                  const Text& log_when_none = Text(), int setup_pause_steps = kSetupPauseSteps);
+                  const Text& log_when_none = Text(), talk::ReplyObserver* observer = nullptr,
+                  int setup_pause_steps = kSetupPauseSteps);
 
 // Runs Natter with `args` (the command-line arguments after the program
 // name) and ends the process with its exit code.

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cassert>
+#include <optional>
 
+#include "editor/number_run.h"
 #include "lettering/glyph_code.h"
 #include "lettering/shaping.h"
 #include "platform/keyboard.h"
@@ -53,6 +55,7 @@ class LineEditor {
   }
 
   void InsertTyped(std::uint8_t ch);
+  void NonJoiner();
   void CursorLeft();
   void CursorRight();
   void CursorHome();
@@ -81,7 +84,7 @@ const LineEditor::Binding LineEditor::kBindings[] = {
     {platform::kKeyHome, &LineEditor::CursorHome},    {platform::kKeyEnd, &LineEditor::CursorEnd},
     {platform::kKeyDel, &LineEditor::DeleteAtCursor}, {platform::kKeyBackspace, &LineEditor::DeleteRightOfCursor},
     {platform::kKeyF8, &LineEditor::RecallPrevious},  {platform::kKeyF9, &LineEditor::PrependPrevious},
-    {platform::kKeyCtrlY, &LineEditor::ClearLine},
+    {platform::kKeyCtrlY, &LineEditor::ClearLine},    {platform::kKeyZwnj, &LineEditor::NonJoiner},
 };
 
 std::uint16_t LineEditor::Run(std::uint8_t prompt) {
@@ -119,15 +122,27 @@ std::uint16_t LineEditor::Run(std::uint8_t prompt) {
 
 void LineEditor::InsertTyped(std::uint8_t ch) {
   if (Length() >= static_cast<std::size_t>(max_len_)) return;
-  if (TypesAsBreak(ch)) {
-    lettering::ShapeBreak(line_, cursor_index_);
+  if (std::optional<std::size_t> cursor = TypeIntoNumber(line_, cursor_index_, ch)) {
+    cursor_index_ = *cursor;
   } else {
-    ch = lettering::ShapeTyped(ch, line_, cursor_index_);
+    if (TypesAsBreak(ch)) {
+      lettering::ShapeBreak(line_, cursor_index_);
+    } else {
+      ch = lettering::ShapeTyped(ch, line_, cursor_index_);
+    }
+    line_.Insert(cursor_index_, ch);
   }
-  line_.Insert(cursor_index_, ch);
   DrawLine(line_);
-  --cursor_x_;
+  // The line grew by one cell on its left; the cursor keeps its character.
+  cursor_x_ = field_col_ - static_cast<int>(Length()) + static_cast<int>(cursor_index_);
   MoveCursor();
+}
+
+void LineEditor::NonJoiner() {
+  // It takes no cell: the letters beside the cursor take the forms a word
+  // break gives them, and the next letter typed begins a new join.
+  lettering::ShapeBreak(line_, cursor_index_);
+  DrawLine(line_);
 }
 
 void LineEditor::CursorLeft() {
@@ -165,7 +180,7 @@ void LineEditor::DeleteAtCursor() {
 
 void LineEditor::DeleteRightOfCursor() {
   if (cursor_index_ >= Length()) return;
-  line_.Erase(cursor_index_);
+  EraseRightOfCursor(line_, cursor_index_);
   ++cursor_x_;
   MoveCursor();
   DrawLine(Text(" ") + line_);

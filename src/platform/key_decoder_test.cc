@@ -69,6 +69,7 @@ TEST(KeyDecoderTest, MapsTerminalBytesToPcKeyCodes) {
       {"utf-8 letter", "\xd8\xb3", {0xA1}},
       {"utf-8 digit", "\xdb\xb5", {0x85}},
       {"utf-8 unknown dropped", "\xe2\x82\xac" "a", {'a'}},
+      {"zwnj is a key of its own", "\xd8\xb3\xe2\x80\x8c\xd8\xb3", {0xA1, kKeyZwnj, 0xA1}},
       {"overlong utf-8 dropped", "\xc0\xaf" "a", {'a'}},
       {"surrogate dropped", "\xed\xa0\x80" "a", {'a'}},
       {"cut utf-8 keeps next key", "\xd8" "a", {'a'}},

@@ -44,7 +44,7 @@ class WatchedFile : public platform::OutputFile {
 std::unique_ptr<platform::OutputFile> ChatPlatform::OpenOutput(const std::string& path, bool append,
                                                              int* error) {
   std::unique_ptr<platform::OutputFile> file;
-  if (path != kWatchOnlyLog) {
+  if (path != kWatchOnlyLog && !write_no_files_) {
     file = Platform::OpenOutput(path, append, error);
     if (file == nullptr) return nullptr;
   }
@@ -61,6 +61,7 @@ bool ChatPlatform::NextLine() {
   // A script written on another system ends its lines in CR LF; the CR is
   // part of the line end, not a second Enter.
   if (!line.empty() && line.back() == '\r') line.pop_back();
+  lines_.push_back(line);
   std::vector<platform::KeyStroke> keys;
   decoder_.Feed(line, &keys);
   decoder_.Flush(&keys);

@@ -24,6 +24,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/key_decoder.h"
 #include "platform/platform.h"
@@ -54,6 +55,14 @@ class ChatPlatform final : public platform::Platform {
   }
   std::unique_ptr<platform::OutputFile> OpenOutput(const std::string& path, bool append,
                                                  int* error) override;
+  // From now on no output file is written, only watched: the log a setup
+  // file names is left alone.
+  void WriteNoFiles() { write_no_files_ = true; }
+
+  // The input lines read so far, without their line ends; the line being
+  // typed is the last one.
+  std::size_t LinesRead() const { return lines_.size(); }
+  const std::vector<std::string>& Lines() const { return lines_; }
 
  protected:
   void EndProcess(int code) override;
@@ -68,6 +77,8 @@ class ChatPlatform final : public platform::Platform {
   bool ended_ = false;
   std::uint64_t now_ms_ = 0;
   std::function<void(std::string_view)> on_line_;
+  bool write_no_files_ = false;
+  std::vector<std::string> lines_;
 };
 
 }  // namespace natter::tools

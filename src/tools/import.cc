@@ -2,6 +2,7 @@
 // reading order, becomes the Natter file that the program reads.
 #include <cstdio>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -62,8 +63,9 @@ bool CheckAsLoaded(const std::string& src, FileKind kind, const ImportResult& r)
     return true;
   }
   bool refused = false;
-  for (LintFinding f : LintKnowledgeBaseBytes(src, r.bytes)) {
-    if (f.line >= 1 && f.line <= r.source_lines.size()) f.line = r.source_lines[f.line - 1];
+  std::set<std::string> reported;  // the forms of a stem share their source line
+  for (const LintFinding& f : LintKnowledgeBaseBytes(src, r.bytes, r.source_lines)) {
+    if (!reported.insert(f.ToString()).second) continue;
     Report(src, f, f.stops_loading ? "error: " : "warning: ");
     refused = refused || f.stops_loading;
   }

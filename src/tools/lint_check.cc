@@ -13,6 +13,9 @@
 #include "kb/normalize.h"
 #include "lettering/glyph_code.h"
 #include "lettering/persian_text.h"
+#include "lettering/utf8.h"
+#include "tools/inflection.h"
+#include "tools/keyword_groups.h"
 
 namespace natter::tools {
 namespace {
@@ -104,8 +107,10 @@ class Linter {
     Finish("", 0, false);
   }
 
-  void BytesKnowledgeBase(const std::string& name, const std::string& bytes) {
+  void BytesKnowledgeBase(const std::string& name, const std::string& bytes,
+                          const std::vector<std::size_t>& source_lines) {
     report_length_ = false;
+    if (!source_lines.empty()) line_map_ = &source_lines;
     BytesFile file(bytes);
     KnowledgeBase(name, file, "", 0);
     Finish("", 0, false);
@@ -145,7 +150,7 @@ class Linter {
  private:
   void Note(const std::string& file, std::uint64_t line, std::string message,
             bool stops_loading = false) {
-    result_.findings.push_back({file, line, std::move(message), stops_loading});
+    result_.findings.push_back({file, Where(line), std::move(message), stops_loading});
   }
 
   void NoteTooLong(const std::string& file, const kb::MarkedLine& line, std::size_t keep) {
@@ -195,8 +200,10 @@ class Linter {
     LineEndTally ends;
     std::string current;  // normalised keyword of the open topic
     bool have_current = false;
+    FileTopics topics;
     while (reader.Next(&line)) {
       ends.See(line);
+      topics.Add(line);
       if (line.full_length > kb::kMaxKbText) NoteTooLong(name, line, kb::kMaxKbText);
       if (!rules.Allowed(line.marker)) {
         MarkerProblem(name, line);
@@ -227,7 +234,49 @@ class Linter {
                "); Natter stops with \"File not found\"");
     }
     ends.Report(name, &result_.findings);
+    Stems(name, topics);
     return !reader.failed();
+  }
+
+  // A knowledge base's lines, kept to find its keyword groups and stems.
+  struct FileTopics {
+    std::vector<KbLine> lines;
+    std::vector<std::uint64_t> numbers;
+    void Add(const kb::MarkedLine& line) {
+      KbLine l;
+      l.empty_line = line.empty_line;
+      l.marker = line.marker;
+      if (!line.empty_line) l.text = line.text().str();
+      lines.push_back(std::move(l));
+      numbers.push_back(line.number);
+    }
+  };
+
+  // Notes stems too short to expand safely, and remembers every topic line
+  // with the stem it is a form of, for Finish to compare.
+  void Stems(const std::string& file, const FileTopics& topics) {
+    for (const KeywordGroup& g : FindKeywordGroups(topics.lines)) {
+      for (const SourceKeyword& k : g.keywords) {
+        if (!k.is_stem) continue;
+        const std::string stem = Quoted(lettering::ToUtf8(k.stem) + "+");
+        const std::uint64_t stem_line = topics.numbers[k.first];
+        if (StemTooShort(k.stem)) {
+          Note(file, stem_line,
+               "stem " + stem + " has " + std::to_string(StemLetters(k.stem)) +
+                   " letters, too few to expand safely; its forms are likely to be other words");
+        }
+        const std::size_t run = runs_++;
+        std::size_t t = k.first;
+        for (std::size_t seen = 0; seen < k.count; ++t) {
+          const KbLine& l = topics.lines[t];
+          if (l.empty_line || l.marker != '>' || l.text.empty()) continue;
+          // A noun stem's first form is the stem itself, written by hand.
+          if (seen++ == 0 && !IsVerbStem(k.stem)) continue;
+          forms_.push_back({file, topics.numbers[t], run, stem, stem_line,
+                            kb::TopicKeyword(Text(l.text)).str(), Shown(Text(l.text))});
+        }
+      }
+    }
   }
 
   void MarkerProblem(const std::string& file, const kb::MarkedLine& line) {
@@ -269,6 +318,7 @@ class Linter {
                  ", so none can find it");
       }
     }
+    topic_lines_.push_back({file, line.number, key});
     auto [it, fresh] = topics_.try_emplace(key, TopicRecord{file, line.number, shown});
     if (fresh) {
       order_.push_back(key);
@@ -281,6 +331,7 @@ class Linter {
   }
 
   void Finish(const std::string& setup, std::uint64_t last_line, bool pools) {
+    FormsThatAreOtherKeywords();
     for (const std::string& key : order_) {
       const TopicRecord& t = topics_[key];
       if (t.replies == 0) {
@@ -297,6 +348,46 @@ class Linter {
       if (!pools_[i]) Note(setup, last_line, kPools[i]);
   }
 
+  // A topic line that a stem's expansion made.
+  struct FormRecord {
+    std::string file;
+    std::uint64_t line;
+    std::size_t run;  // which stem line it belongs to
+    std::string stem;
+    std::uint64_t stem_line;
+    std::string key;    // normalised keyword
+    std::string shown;  // as written
+  };
+
+  // A form of a stem that is also another topic's keyword merges that
+  // topic's replies with the stem's: the person who types it gets either.
+  void FormsThatAreOtherKeywords() {
+    std::map<std::string, std::vector<const TopicLine*>> topics_by_key;
+    for (const FormRecord& f : forms_) topics_by_key[f.key];
+    for (const TopicLine& t : topic_lines_)
+      if (auto it = topics_by_key.find(t.key); it != topics_by_key.end()) it->second.push_back(&t);
+    std::map<std::pair<std::string, std::uint64_t>, std::size_t> run_of;
+    for (const FormRecord& f : forms_) run_of[{f.file, f.line}] = f.run;
+    for (const FormRecord& f : forms_) {
+      for (const TopicLine* t : topics_by_key[f.key]) {
+        if (t->file == f.file && (t->line == f.line || t->line == f.stem_line)) continue;
+        if (auto r = run_of.find({t->file, t->line}); r != run_of.end() && r->second == f.run)
+          continue;
+        Note(f.file, f.line,
+             "form " + Quoted(f.shown) + " of stem " + f.stem + " (" + f.file + ":" +
+                 std::to_string(Where(f.stem_line)) + ") is also the keyword at " + t->file +
+                 ":" + std::to_string(Where(t->line)) + "; the replies merge");
+        break;
+      }
+    }
+  }
+
+  struct TopicLine {
+    std::string file;
+    std::uint64_t line;
+    std::string key;
+  };
+
   const LintOpener& open_;
   LintResult& result_;
   std::map<std::string, std::uint64_t> loaded_;  // knowledge base name -> setup line
@@ -304,8 +395,19 @@ class Linter {
   std::vector<std::string> order_;               // keywords in the order first defined
   std::set<std::pair<std::string, std::string>> merged_;  // (keyword, file) reported
   bool pools_[3] = {false, false, false};
+  // The line a finding names: the file's own, or the source's when a map
+  // from the file's lines to its source lines is given.
+  std::uint64_t Where(std::uint64_t line) const {
+    if (line_map_ == nullptr || line < 1 || line > line_map_->size()) return line;
+    return (*line_map_)[line - 1];
+  }
+
   bool report_length_ = true;
   int read_error_ = 0;
+  const std::vector<std::size_t>* line_map_ = nullptr;
+  std::vector<TopicLine> topic_lines_;  // every topic line, in order
+  std::vector<FormRecord> forms_;       // the topic lines stems made
+  std::size_t runs_ = 0;
 };
 
 }  // namespace
@@ -326,14 +428,14 @@ LintResult LintKnowledgeBase(const std::string& kb_path, const LintOpener& open)
   return result;
 }
 
-std::vector<LintFinding> LintKnowledgeBaseBytes(const std::string& name,
-                                                const std::string& bytes) {
+std::vector<LintFinding> LintKnowledgeBaseBytes(const std::string& name, const std::string& bytes,
+                                                const std::vector<std::size_t>& source_lines) {
   LintResult result;
   const LintOpener none = [](const std::string&, int* error) {
     *error = ENOENT;
     return std::unique_ptr<platform::InputFile>();
   };
-  Linter(none, &result).BytesKnowledgeBase(name, bytes);
+  Linter(none, &result).BytesKnowledgeBase(name, bytes, source_lines);
   return result.findings;
 }
 

@@ -55,6 +55,10 @@ LintResult LintKnowledgeBase(const std::string& kb_path, const LintOpener& open)
 // The knowledge-base checks of one file already in memory, named `name`:
 // what `natter-tools import` refuses (stops_loading) and warns about. Texts
 // longer than Natter keeps are left out, since import reports them itself.
-std::vector<LintFinding> LintKnowledgeBaseBytes(const std::string& name, const std::string& bytes);
+// With `source_lines` (line n of `bytes` was made from source line
+// source_lines[n - 1], as ImportResult gives them), every line a finding
+// names, as its place and inside its message, is the source's line.
+std::vector<LintFinding> LintKnowledgeBaseBytes(const std::string& name, const std::string& bytes,
+                                                const std::vector<std::size_t>& source_lines = {});
 
 }  // namespace natter::tools

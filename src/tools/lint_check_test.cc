@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "tools/inflection.h"
 #include "tools/natter_file.h"
 
 namespace natter::tools {
@@ -77,7 +79,9 @@ TEST(LintSetup, EachProblemIsOneLineWithFileAndLine) {
   } cases[] = {
       {"marker order and bad markers; reading goes on after each",
        {{"s.set", "<a.kb\n<p.kb\n"},
-        {"a.kb", ":زود\n>سلام\n>خوبی\n:خوبم\n\n#x\n>چای\n:بله\n"},
+        // Stored as Natter reads it: import would make one group of lines 2
+        // and 3.
+        {"raw:a.kb", ":\x8E\r\n>\x8D\r\n>\xA1\r\n:\x8E\r\n\r\n#x\r\n>\xA2\r\n:\x8E\r\n"},
         {"p.kb", kPools}},
        {"a.kb:1: reply line before the file's first topic line (Natter stops loading here)",
         "a.kb:3: topic line where the topic before it has no reply yet (Natter stops loading "
@@ -143,6 +147,41 @@ TEST(LintSetup, EachProblemIsOneLineWithFileAndLine) {
   for (const auto& c : cases) EXPECT_EQ(Lint(c.files), c.findings) << c.what;
 }
 
+// The line of the imported knowledge base at which `form`, a form of
+// `stem` imported with one reply per topic starting at line `first`, stands.
+std::uint64_t FormLine(const std::u32string& stem, const std::u32string& form,
+                       std::uint64_t first) {
+  const std::vector<std::u32string> forms = ExpandStem(stem).forms;
+  const auto at = std::find(forms.begin(), forms.end(), form);
+  EXPECT_NE(at, forms.end());
+  return first + 2 * static_cast<std::uint64_t>(at - forms.begin());
+}
+
+TEST(LintSetup, StemFormsThatAreOtherKeywordsAndShortStems) {
+  const std::uint64_t stem_forms = ExpandStem(U"خسته").forms.size();
+  const std::uint64_t after = 1 + 2 * stem_forms;  // the line after the stem's topics
+  const std::uint64_t khastam = FormLine(U"خسته", U"خستم", 1);
+  const std::uint64_t del_forms = ExpandStem(U"دل").forms.size();
+  const std::vector<std::string> findings =
+      Lint({{"s.set", "<a.kb\n<b.kb\n<p.kb\n"},
+            {"a.kb", ">خسته+\n:خسته نباشی\n>خستم\n:چرا؟\n"},
+            {"b.kb", ">دل+\n:دلت گرفته؟\n>سلام\n:سلام!\n>خسته‌ها\n:همه خسته‌ان\n"},
+            {"p.kb", kPools}});
+  const std::vector<std::string> expected = {
+      "b.kb:" + std::to_string(2 * del_forms + 3) +
+          ": keyword \"خسته‌ها\" is also defined in a.kb:" +
+          std::to_string(FormLine(U"خسته", U"خسته\u200Cها", 1)) + "; the replies merge",
+      "b.kb:1: stem \"دل+\" has 2 letters, too few to expand safely; its forms are likely to be "
+      "other words",
+      "a.kb:" + std::to_string(khastam) + ": form \"خستم\" of stem \"خسته+\" (a.kb:1) is also the "
+          "keyword at a.kb:" + std::to_string(after) + "; the replies merge",
+      "a.kb:" + std::to_string(FormLine(U"خسته", U"خسته\u200Cها", 1)) +
+          ": form \"خسته‌ها\" of stem \"خسته+\" (a.kb:1) is also the keyword at b.kb:" +
+          std::to_string(2 * del_forms + 3) + "; the replies merge",
+  };
+  EXPECT_EQ(findings, expected);
+}
+
 // Knowledge bases are found as Natter finds them: as given, else beside the
 // setup file; findings name them as the setup file wrote them.
 TEST(LintSetup, NamesAreFoundBesideTheSetupFile) {
@@ -173,7 +212,9 @@ TEST(LintSetup, NamesAreFoundBesideTheSetupFile) {
 TEST(LintKnowledgeBase, OneFileAloneMarksWhatStopsTheLoader) {
   const std::string bytes =
       ImportSource(FileKind::kKnowledgeBase,
-                   ":a\n>سلام\n>خوبی\n:x\n>hello\n:y\n:" + std::string(300, 'y') + "\n>خداحافظ\n",
+                   // (">" alone is no keyword of a group: it stays a topic line
+                   // where none may stand.)
+                   ":a\n>سلام\n>\n:x\n>hello\n:y\n:" + std::string(300, 'y') + "\n>خداحافظ\n",
                    false)
           .bytes;
   std::vector<std::pair<std::string, bool>> out;
@@ -192,6 +233,21 @@ TEST(LintKnowledgeBase, OneFileAloneMarksWhatStopsTheLoader) {
                      {"k.kb:8: topic \"خداحافظ\" has no replies; the conversation ends with a "
                       "TalkError when it is typed",
                       false}}));
+}
+
+// As import checks what it wrote: a stem's findings name the source's lines.
+TEST(LintKnowledgeBase, StemFindingsNameTheSourceLines) {
+  const ImportResult r = ImportSource(
+      FileKind::kKnowledgeBase,
+      "/ x\n>دل+\n:دلت گرفته؟\n>خسته+\n:خسته نباشی\n>خستم\n:چرا؟\n", false);
+  std::vector<std::string> out;
+  for (const LintFinding& f : LintKnowledgeBaseBytes("k.kb.txt", r.bytes, r.source_lines))
+    out.push_back(f.ToString());
+  EXPECT_EQ(out, (std::vector<std::string>{
+                     "k.kb.txt:2: stem \"دل+\" has 2 letters, too few to expand safely; its "
+                     "forms are likely to be other words",
+                     "k.kb.txt:4: form \"خستم\" of stem \"خسته+\" (k.kb.txt:4) is also the "
+                     "keyword at k.kb.txt:6; the replies merge"}));
 }
 
 TEST(LintSetup, AnUnreadableSetupFileIsNotAFinding) {

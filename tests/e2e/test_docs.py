@@ -59,10 +59,10 @@ class DocsTest(unittest.TestCase):
         for name in ("README.md", "README.fa.md"):
             with self.subTest(doc=name):
                 rows = [l.split("|") for l in read(name).splitlines()
-                        if re.match(r"\| (Natter|You|گپ‌زن|شما) \|", l)]
+                        if re.match(r"\| (Natter|You|ناتر|شما) \|", l)]
                 said = [(r[1].strip(), r[2].strip()) for r in rows]
                 person = [text for who, text in said if who in ("You", "شما")]
-                natter = [text for who, text in said if who in ("Natter", "گپ‌زن")]
+                natter = [text for who, text in said if who in ("Natter", "ناتر")]
                 self.assertEqual(len(person), 5)
                 work = tempfile.mkdtemp(prefix="natter-docs-")
                 self.assertEqual(chat(os.path.join(os.path.abspath(BINARY_DIR), "demo", "demo.set"),
@@ -92,7 +92,7 @@ class DocsTest(unittest.TestCase):
                 typed = re.search(r"printf '([^']*)'", session[0]).group(1).split("\\n")
                 self.assertEqual(chat("small.set", [t for t in typed if t], work), session[1:])
                 # The echo that the third line gets on its own.
-                echo = re.search(r"`(یعنی می‌گویی :\"امروز هوا سرده\")`", guide).group(1)
+                echo = re.search(r"`(منظورت اینه :\"امروز هوا سرده\")`", guide).group(1)
                 self.assertEqual(chat("small.set", ["امروز هوا سرده"], work)[1], echo)
 
     def test_the_exported_log_in_the_tools_guide_is_what_export_prints(self):

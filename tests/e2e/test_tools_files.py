@@ -56,13 +56,13 @@ class ToolsFilesTest(unittest.TestCase):
                 self.assertEqual(back.stdout, open(src, "rb").read())
 
     def test_import_reports_file_line_and_column_and_writes_nothing(self):
-        src = self.write("bad.kb.txt", ">سلام\n:خوبی 😀\n:ok\n:\u064eبله\n")
+        src = self.write("bad.kb.txt", ">سلام\n:خوبی 😀\n:ok\n:\u00abبله\n")
         out = self.path("bad.kb")
         r = tools("import", src, "-o", out)
         self.assertEqual(r.returncode, 1)
         self.assertEqual(r.stderr.decode().splitlines(), [
             src + ":2:7: error: U+1F600 has no glyph code",
-            src + ":4:2: error: U+064E has no glyph code"])
+            src + ":4:2: error: U+00AB has no glyph code"])
         self.assertFalse(os.path.exists(out))
         r = tools("import", src, "-o", out, "--drop-unknown")
         self.assertEqual(r.returncode, 0)
@@ -117,7 +117,8 @@ class ToolsFilesTest(unittest.TestCase):
         self.assertEqual((r.returncode, r.stdout, r.stderr), (0, b"natter-tools 1.11\n", b""))
 
     def test_import_refuses_what_natter_would_not_load(self):
-        src = self.write("bad.kb.txt", ":زود\n>سلام\n>خوبی\n:خوبم\n\n#x\n>چای\n:بله\n")
+        # (Consecutive keywords share their replies; a ">" alone is no keyword.)
+        src = self.write("bad.kb.txt", ":زود\n>سلام\n>\n:خوبم\n\n#x\n>چای\n:بله\n")
         out = self.path("bad.kb")
         r = tools("import", src, "-o", out)
         self.assertEqual(r.returncode, 1)
