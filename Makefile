@@ -22,8 +22,8 @@ define configure
 	  { cmake -S . -B $(1) $(CMAKE_GEN) $(2) && echo '$(2)' > $(1)/.natter-options; }
 endef
 
-.PHONY: all build run test install test-asan fuzz bench release test-release package \
-	test-package clean
+.PHONY: all build run test install test-asan test-terminals fuzz bench release test-release \
+	package test-package clean
 
 all: build
 
@@ -38,6 +38,13 @@ run: build
 
 test: build
 	ctest --test-dir build --output-on-failure -j $(JOBS)
+
+# Natter in real terminal windows (xterm, xfce4-terminal, mlterm) under a
+# virtual X display, each screenshot compared with the same cells shown with
+# the terminal's reordering off; needs `scripts/install-deps --terminals`.
+# Pictures of any difference are kept in build/test-terminals/.
+test-terminals: build
+	python3 tests/terminals/terminal_screens.py --build build
 
 # Installs what `make build` built under $(DESTDIR)$(PREFIX): bin/natter,
 # bin/natter-tools, share/natter/demo/, share/doc/natter/, the man pages and

@@ -34,7 +34,8 @@ Text PersonNameFromArgument(const std::string& arg) {
 }  // namespace
 
 void SetUpAndTalk(platform::Platform& p, const std::vector<std::string>& args,
-                  const Text& log_when_none, talk::ReplyObserver* observer) {
+                  const Text& log_when_none, talk::ReplyObserver* observer,
+                  int setup_pause_steps) {
   talk::TalkSettings talk_settings{kPersonName, true};
   if (args.size() >= 2) talk_settings.PersonName = PersonNameFromArgument(args[1]);
   if (args.size() >= 3 && args[2] == kNoAppend) talk_settings.AppendLog = false;
@@ -43,8 +44,12 @@ void SetUpAndTalk(platform::Platform& p, const std::vector<std::string>& args,
   kb::TopicStore store(p);
   screen::HeaderTexts header = StoredHeaderTexts();
   Text log_file_name;
-  SetUpFile(p, Text(args[0]), BuiltinSetupTexts(), header.tail, store, &log_file_name);
+  const int text_lines =
+      SetUpFile(p, Text(args[0]), BuiltinSetupTexts(), header.tail, store, &log_file_name);
   if (log_file_name.empty()) log_file_name = log_when_none;
+  if (text_lines > 0 && setup_pause_steps > 0) {
+    platform::WaitKey(p, static_cast<std::uint16_t>(setup_pause_steps));
+  }
 
   // The program's font, loaded again whatever the banner did.
   screen::LoadFont(p.Video());

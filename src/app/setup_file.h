@@ -77,8 +77,8 @@ FileExists PlatformFileExists(platform::Platform& p);
 // KnowledgeBasePath and LogPath; *log_file_name is the path to write to.
 // Ends the program when the setup file cannot be opened or read: FatalExit
 // "SetUpFile: can' open " + name + " (reason)" (exit code 2); and on every
-// failure of GetDB.
-void SetUpFile(platform::Platform& p, const Text& setup_name, const SetupTexts& builtins,
+// failure of GetDB. Returns how many text lines the file showed.
+int SetUpFile(platform::Platform& p, const Text& setup_name, const SetupTexts& builtins,
                Text& header_tail, kb::TopicStore& store, Text* log_file_name);
 
 }  // namespace natter::app

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <bit>
 #include <numeric>
+#include <span>
 
 #include "lettering/glyph_code.h"
 #include "lettering/letter_folds.h"
@@ -319,5 +320,52 @@ std::u32string GlyphToLogical32(std::string_view glyphs) {
 }
 
 std::string GlyphToLogical(std::string_view glyphs) { return ToUtf8(GlyphToLogical32(glyphs)); }
+
+namespace {
+
+// `line` reordered for display by the bidirectional algorithm with paragraph
+// direction `base` (FRIBIDI_PAR_ON: from the first strong character).
+std::u32string Reordered(std::u32string_view line, FriBidiParType base) {
+  const auto n = static_cast<FriBidiStrIndex>(line.size());
+  if (n == 0) return std::u32string();
+  std::vector<FriBidiChar> str(line.begin(), line.end());
+  std::vector<FriBidiCharType> types(n);
+  fribidi_get_bidi_types(str.data(), n, types.data());
+  std::vector<FriBidiBracketType> brackets(n);
+  fribidi_get_bracket_types(str.data(), n, types.data(), brackets.data());
+  std::vector<FriBidiLevel> levels(n);
+  if (fribidi_get_par_embedding_levels_ex(types.data(), brackets.data(), n, &base,
+                                          levels.data()) == 0) {
+    return std::u32string(line);
+  }
+  fribidi_shape_mirroring(levels.data(), n, str.data());
+  std::vector<FriBidiStrIndex> order(n);
+  std::iota(order.begin(), order.end(), 0);
+  if (fribidi_reorder_line(0, types.data(), n, 0, base, levels.data(), nullptr, order.data()) ==
+      0) {
+    return std::u32string(line);
+  }
+  std::u32string out(line.size(), U' ');
+  for (FriBidiStrIndex i = 0; i < n; ++i) out[i] = static_cast<char32_t>(str[order[i]]);
+  return out;
+}
+
+}  // namespace
+
+std::u32string BidiTerminalView(std::u32string_view line, BidiBase base) {
+  return Reordered(line, base == BidiBase::kLeftToRight ? FRIBIDI_PAR_LTR : FRIBIDI_PAR_ON);
+}
+
+std::u32string ForBidiTerminal(std::u32string_view shown, BidiBase base) {
+  const FriBidiParType only_ltr[] = {FRIBIDI_PAR_LTR};
+  const FriBidiParType either[] = {FRIBIDI_PAR_RTL, FRIBIDI_PAR_LTR};
+  const bool ltr = base == BidiBase::kLeftToRight;
+  for (FriBidiParType tried : ltr ? std::span<const FriBidiParType>(only_ltr)
+                                  : std::span<const FriBidiParType>(either)) {
+    std::u32string candidate = Reordered(shown, tried);
+    if (BidiTerminalView(candidate, base) == shown) return candidate;
+  }
+  return std::u32string(shown);
+}
 
 }  // namespace natter::lettering

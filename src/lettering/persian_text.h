@@ -71,4 +71,17 @@ std::u32string GlyphToLogical32(std::string_view glyphs);
 // The same as UTF-8.
 std::string GlyphToLogical(std::string_view glyphs);
 
+// The paragraph direction a terminal's own bidi layout gives a line: from
+// its first strong character, or left to right throughout.
+enum class BidiBase { kFirstStrong, kLeftToRight };
+
+// What a terminal that lays out each line by the bidirectional algorithm
+// itself (mirrored characters swapped in right-to-left runs) shows for
+// `line`, from left to right.
+std::u32string BidiTerminalView(std::u32string_view line,
+                                BidiBase base = BidiBase::kFirstStrong);
+// The line to give such a terminal so that it shows `shown` (characters
+// from left to right) as it stands; `shown` itself when no line does.
+std::u32string ForBidiTerminal(std::u32string_view shown, BidiBase base = BidiBase::kFirstStrong);
+
 }  // namespace natter::lettering

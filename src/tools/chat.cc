@@ -99,7 +99,8 @@ int Run(int argc, char** argv) {
 
   // Without a log file the conversation is watched through a log that is
   // no file; the conversation itself does not depend on the log.
-  app::SetUpAndTalk(p, args, Text(ChatPlatform::kWatchOnlyLog));
+  // A script does not read the set-up screen: no pause after it.
+  app::SetUpAndTalk(p, args, Text(ChatPlatform::kWatchOnlyLog), nullptr, 0);
   p.Exit(0);
 }
 

@@ -59,10 +59,10 @@ class DocsTest(unittest.TestCase):
         for name in ("README.md", "README.fa.md"):
             with self.subTest(doc=name):
                 rows = [l.split("|") for l in read(name).splitlines()
-                        if re.match(r"\| (Natter|You|گپ‌زن|شما) \|", l)]
+                        if re.match(r"\| (Natter|You|ناتر|شما) \|", l)]
                 said = [(r[1].strip(), r[2].strip()) for r in rows]
                 person = [text for who, text in said if who in ("You", "شما")]
-                natter = [text for who, text in said if who in ("Natter", "گپ‌زن")]
+                natter = [text for who, text in said if who in ("Natter", "ناتر")]
                 self.assertEqual(len(person), 5)
                 work = tempfile.mkdtemp(prefix="natter-docs-")
                 self.assertEqual(chat(os.path.join(os.path.abspath(BINARY_DIR), "demo", "demo.set"),

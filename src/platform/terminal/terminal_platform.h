@@ -24,6 +24,7 @@
 
 #include "platform/key_decoder.h"
 #include "platform/platform.h"
+#include "platform/terminal/pc_colours.h"
 
 namespace natter::platform {
 
@@ -53,6 +54,8 @@ class TerminalPlatform final : public Platform {
   void DrawTooSmall();
   void HandleResize();
   short PairFor(std::uint8_t attr);
+  // Bright foregrounds are drawn bold on a terminal of only 8 colours.
+  bool BoldBright() const;
 
   KeyDecoder decoder_;
   std::deque<KeyStroke> keys_;
@@ -62,6 +65,8 @@ class TerminalPlatform final : public Platform {
   std::uint64_t drawn_changes_ = ~std::uint64_t{0};
   bool started_ = false;
   bool too_small_ = false;
+  ColourMode colour_mode_ = ColourMode::kNone;
+  bool run_shaping_ = false;  // kitty: see run_order.h
   short pair_of_attr_[256] = {};
   short next_pair_ = 1;
 };
