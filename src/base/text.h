@@ -84,7 +84,9 @@ class Text {
   constexpr void Insert(std::size_t pos, std::uint8_t c) {
     assert(pos <= len_);
     std::size_t n = len_ < kMax ? len_ + 1 : kMax;
-    for (std::size_t i = n - 1; i > pos; --i) data_[i] = data_[i - 1];
+    if (n - 1 > pos) {
+      std::copy_backward(data_.begin() + pos, data_.begin() + (n - 1), data_.begin() + n);
+    }
     if (pos < n) data_[pos] = c;
     len_ = static_cast<std::uint8_t>(n);
   }

@@ -125,7 +125,12 @@ void LineEditor::InsertTyped(std::uint8_t ch) {
     ch = lettering::ShapeTyped(ch, line_, cursor_index_);
   }
   line_.Insert(cursor_index_, ch);
-  DrawLine(line_);
+  // The characters left of the new one moved a cell left, and shaping
+  // changed at most its neighbours; right of the old character at the
+  // cursor, every cell stands as drawn.
+  const std::size_t changed = std::min(cursor_index_ + 2, Length());
+  screen::WriteAt(p_.Con(), field_col_ - static_cast<int>(Length() - changed), field_row_,
+                  line_.data(), changed);
   --cursor_x_;
   MoveCursor();
 }

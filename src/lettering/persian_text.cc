@@ -285,7 +285,104 @@ GlyphLine LogicalToGlyph(std::string_view utf8_line) {
   return Convert(decoded);
 }
 
+namespace {
+
+// What the way back needs of each cell code, worked out once from the
+// functions above, so that a line of right-to-left text and neutrals only
+// (every reply and line of a Persian conversation) is one table step a cell.
+struct CellTable {
+  char32_t shown[256];         // CellChar, mirrored as at level 1
+  bool strong[256];            // DirOf(CellChar) is kStrong
+  // WrittenApart(a, b) == apart_left[a] && apart_right[b]
+  //                       && (!joins_left[a] || breaks_right[b]).
+  bool apart_left[256];
+  bool apart_right[256];
+  bool joins_left[256];
+  bool breaks_right[256];
+  char utf8[256][4];  // shown[] in UTF-8, as ToUtf8 writes it
+  std::uint8_t utf8_len[256];
+  std::string zwnj_utf8;
+
+  CellTable() {
+    constexpr std::uint8_t kKashida = 0x8B;
+    for (int i = 0; i < 256; ++i) {
+      const auto c = static_cast<std::uint8_t>(i);
+      const char32_t ch = CellChar(c);
+      shown[i] = Mirrored(ch);
+      strong[i] = DirOf(ch) == CellDir::kStrong;
+      const PersianLetter* l = LetterOf(c);
+      apart_left[i] = c == kKashida || (l != nullptr && l->joining == Joining::kDual);
+      apart_right[i] = c == kKashida || (l != nullptr && l->joining != Joining::kNone);
+      joins_left[i] = JoinsLeft(c);
+      breaks_right[i] = c != kKashida && GlyphForm(JoinsLeft(c) ? 2 : 3, c) != c;
+      const std::string u = ToUtf8(std::u32string_view(&shown[i], 1));
+      utf8_len[i] = static_cast<std::uint8_t>(u.size());
+      std::copy(u.begin(), u.end(), utf8[i]);
+    }
+    const char32_t z = kZwnj;
+    zwnj_utf8 = ToUtf8(std::u32string_view(&z, 1));
+  }
+  bool Apart(std::uint8_t a, std::uint8_t b) const {
+    return apart_left[a] && apart_right[b] && (!joins_left[a] || breaks_right[b]);
+  }
+  // True when no cell of `glyphs` is left-to-right or a number: then every
+  // cell is at level 1 and the reading order is the reverse of the cells.
+  bool AllRightToLeft(std::string_view glyphs) const {
+    for (char g : glyphs)
+      if (strong[static_cast<std::uint8_t>(g)]) return false;
+    return true;
+  }
+};
+
+// The longest line the way back builds on the stack.
+constexpr std::size_t kShortLine = 512;
+
+const CellTable& Cells() {
+  static const CellTable table;
+  return table;
+}
+
+template <typename Out>
+void ReverseRightToLeft(const CellTable& t, std::string_view glyphs, Out&& out) {
+  for (std::size_t i = glyphs.size(); i > 0; --i) {
+    const auto c = static_cast<std::uint8_t>(glyphs[i - 1]);
+    out(c);
+    if (i > 1 && t.Apart(c, static_cast<std::uint8_t>(glyphs[i - 2]))) out(-1);
+  }
+}
+
+}  // namespace
+
 std::u32string GlyphToLogical32(std::string_view glyphs) {
+  const CellTable& t = Cells();
+  if (t.AllRightToLeft(glyphs)) {
+    std::u32string out;
+    out.reserve(glyphs.size() + 8);
+    ReverseRightToLeft(t, glyphs, [&](int c) { out.push_back(c < 0 ? kZwnj : t.shown[c]); });
+    return out;
+  }
+  return GlyphToLogicalGeneral(glyphs);
+}
+
+std::string GlyphToLogical(std::string_view glyphs) {
+  const CellTable& t = Cells();
+  if (t.AllRightToLeft(glyphs) && glyphs.size() <= kShortLine) {
+    // At most four bytes a cell and a ZWNJ between two cells.
+    char buffer[kShortLine * (4 + 3)];
+    char* out = buffer;
+    ReverseRightToLeft(t, glyphs, [&](int c) {
+      if (c < 0) {
+        out = std::copy(t.zwnj_utf8.begin(), t.zwnj_utf8.end(), out);
+      } else {
+        out = std::copy(t.utf8[c], t.utf8[c] + t.utf8_len[c], out);
+      }
+    });
+    return std::string(buffer, out);
+  }
+  return ToUtf8(GlyphToLogicalGeneral(glyphs));
+}
+
+std::u32string GlyphToLogicalGeneral(std::string_view glyphs) {
   std::size_t n = glyphs.size();
   std::vector<std::uint8_t> cells(glyphs.begin(), glyphs.end());
   std::vector<char32_t> chars(n);
@@ -315,7 +412,5 @@ std::u32string GlyphToLogical32(std::string_view glyphs) {
   }
   return out;
 }
-
-std::string GlyphToLogical(std::string_view glyphs) { return ToUtf8(GlyphToLogical32(glyphs)); }
 
 }  // namespace natter::lettering

@@ -50,6 +50,22 @@ class VideoMem {
     for (int i = 0; i < Count; ++i) cell[2 * i] = chars[i];
     ++changes_;
   }
+  // Characters of the `count` cells from number n, and with `set_attr`
+  // their attribute `attr` too; one change. REQUIRES: they are all on the
+  // screen.
+  void SetRun(int n, const std::uint8_t* chars, int count, bool set_attr, std::uint8_t attr) {
+    if (count <= 0) return;
+    std::uint8_t* cell = bytes_.data() + 2 * n;
+    if (set_attr) {
+      for (int i = 0; i < count; ++i) {
+        cell[2 * i] = chars[i];
+        cell[2 * i + 1] = attr;
+      }
+    } else {
+      for (int i = 0; i < count; ++i) cell[2 * i] = chars[i];
+    }
+    ++changes_;
+  }
   void SetAttr(int n, std::uint8_t a) {
     bytes_[2 * n + 1] = a;
     ++changes_;

@@ -41,6 +41,8 @@ void DrawShadow(Console& con, int x1, int y1, int x2, int y2);
 // characters run left and, past column 1, on to column 80 of the row above.
 // Cells before the screen's first cell are clipped. Attributes unchanged.
 void WriteAt(Console& con, int col, int row, const Text& text);
+// The same for the `n` bytes at `bytes`. REQUIRES: n <= 255.
+void WriteAt(Console& con, int col, int row, const std::uint8_t* bytes, std::size_t n);
 // As WriteAt, and sets each written cell's attribute.
 void WriteAtAttr(Console& con, int col, int row, const Text& text, std::uint8_t attr);
 

@@ -1,6 +1,8 @@
 #include "talk/conversation_log.h"
 
+#include <cstring>
 #include <string>
+#include <string_view>
 
 #include "platform/fatal.h"
 #include "base/strings.h"
@@ -26,12 +28,19 @@ void ConversationLog::OpenLog(const Text& name, bool append) {
 
 void ConversationLog::LogLine(const Text& t) {
   if (!LogOpen()) return;
-  std::string line;
-  if (t.size() < kLineEnd) line.assign(kLineEnd - t.size(), ' ');
-  line += t.view();
-  line += "\r\n";
+  // Padding, text and line end: at most 77 + 255 + 2 bytes, built in place.
+  char line[kLineEnd + Text::kMax + 2];
+  std::size_t n = 0;
+  if (t.size() < kLineEnd) {
+    n = kLineEnd - t.size();
+    std::memset(line, ' ', n);
+  }
+  std::memcpy(line + n, t.data(), t.size());
+  n += t.size();
+  line[n++] = '\r';
+  line[n++] = '\n';
   // One write per line: a line is either in the file whole or not at all.
-  if (!file_->Write(line)) WriteFailed();
+  if (!file_->Write(std::string_view(line, n))) WriteFailed();
 }
 
 void ConversationLog::WriteLogHeader(const Text& person_name) {

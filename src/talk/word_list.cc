@@ -1,5 +1,7 @@
 #include "talk/word_list.h"
 
+#include <algorithm>
+
 #include "kb/normalize.h"
 #include "lettering/glyph_code.h"
 
@@ -16,12 +18,14 @@ void ClearWords(WordList& list) {
   list.LastTopic = nullptr;
 }
 
-void AddWord(WordList& list, const Text& word, std::uint8_t position,
-             const kb::TopicStore& store) {
+namespace {
+
+// AddWord for the word `n` bytes long at `bytes`. REQUIRES: n <= 25.
+void AddWordBytes(WordList& list, const std::uint8_t* bytes, std::size_t n,
+                  std::uint8_t position, const kb::TopicStore& store) {
   if (list.Count >= WordList::kMaxWords) return;
   WordEntry& entry = list.Words[list.Count++];
-  entry.Text = word;
-  entry.Text.Cut(WordEntry::kMax);
+  entry.Text = Text::FromBytes(bytes, n);
   entry.Position = position;
   Text key = entry.Text;
   kb::NormalizeWord(key);
@@ -29,23 +33,33 @@ void AddWord(WordList& list, const Text& word, std::uint8_t position,
   if (entry.Topic != nullptr) list.LastTopic = entry.Topic;
 }
 
+}  // namespace
+
+void AddWord(WordList& list, const Text& word, std::uint8_t position,
+             const kb::TopicStore& store) {
+  AddWordBytes(list, word.data(), std::min(word.size(), WordEntry::kMax), position, store);
+}
+
 void SplitInput(const Text& input, WordList& list, const kb::TopicStore& store) {
-  Text line = input;
-  line.Cut(WordList::kLineMax);
+  const std::size_t size = std::min(input.size(), WordList::kLineMax);
+  const std::uint8_t* line = input.data();
   ClearWords(list);
-  Text word;
-  // i is the 1-based index of the stored character, from the end.
-  for (std::size_t i = line.size(); i >= 1; --i) {
-    const std::uint8_t c = line[i - 1];
-    if (lettering::IsLetter(c)) {
-      word = Text().Append(c) + word;
-      word.Cut(WordEntry::kMax);
-    } else if (!word.empty()) {
-      AddWord(list, word, static_cast<std::uint8_t>(i - 1), store);
-      word.clear();
+  // From the end of the stored text: each run of letters [start, end) is a
+  // word, of which the first 25 bytes are kept. Its position is the length
+  // of the text in front of the separator before it (start - 1), or 2 when
+  // the run begins the text.
+  std::size_t end = size;
+  while (end > 0 && list.Count < WordList::kMaxWords) {
+    if (!lettering::IsLetter(line[end - 1])) {
+      --end;
+      continue;
     }
+    std::size_t start = end - 1;
+    while (start > 0 && lettering::IsLetter(line[start - 1])) --start;
+    const auto position = static_cast<std::uint8_t>(start == 0 ? kStartPosition : start - 1);
+    AddWordBytes(list, line + start, std::min(end - start, WordEntry::kMax), position, store);
+    end = start;
   }
-  if (!word.empty()) AddWord(list, word, kStartPosition, store);
 }
 
 Text WordAt(const WordList& list, std::uint8_t n) {

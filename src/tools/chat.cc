@@ -61,9 +61,10 @@ class ConversationPrinter {
     if (line.size() <= talk::ConversationLog::kLineEnd - 2) {
       while (!line.empty() && line.front() == ' ') line.remove_prefix(1);
     }
-    const std::string text = lettering::GlyphToLogical(line) + "\n";
+    std::string text = lettering::GlyphToLogical(line);
+    text += '\n';
+    // ChatPlatform flushes standard output before it waits for input.
     std::fwrite(text.data(), 1, text.size(), stdout);
-    std::fflush(stdout);
   }
 
  private:

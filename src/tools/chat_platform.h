@@ -13,17 +13,20 @@
 // conversation are taken from the conversation log as it is written: every
 // line written to a file opened for output (the log is the only one) is
 // also handed to a watcher. So that a conversation without a log file can
-// be watched too, a log opened under kWatchOnlyLog is no file at all. When
+// be watched too, a log opened under kWatchOnlyLog is no file at all.
+// Standard output is flushed whenever the platform is about to wait for the
+// next input line, so a script that reads each reply before it writes the
+// next line is answered, and at the end of the process. When
 // the process ends with a failure, the screen (which holds the failure
 // message) goes to standard error.
 #pragma once
 
 #include <cstdio>
-#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/key_decoder.h"
 #include "platform/platform.h"
@@ -61,10 +64,23 @@ class ChatPlatform final : public platform::Platform {
  private:
   // Decodes the next input line into keys_; false at the end of the input.
   bool NextLine();
+  // Appends the next input line, without its LF, to `line`; false at the
+  // end of the input. Flushes standard output before it waits for input.
+  bool ReadLine(std::string* line);
 
   std::FILE* in_;
+  // The input's file descriptor, read in large blocks; -1 for a stream
+  // that has none (a memory stream), read through stdio.
+  int fd_;
+  std::string buffer_;
+  std::size_t pos_ = 0;
+  std::size_t end_ = 0;
+  bool input_ended_ = false;
   platform::KeyDecoder decoder_;
-  std::deque<platform::KeyStroke> keys_;
+  std::string line_;
+  // The keys of the current line; those before next_key_ are read.
+  std::vector<platform::KeyStroke> keys_;
+  std::size_t next_key_ = 0;
   bool ended_ = false;
   std::uint64_t now_ms_ = 0;
   std::function<void(std::string_view)> on_line_;
