@@ -15,12 +15,12 @@
 #include "app/setup_file.h"
 #include "app/texts.h"
 #include "base/text.h"
-#include "platform/memory_platform.h"
 #include "lettering/persian_text.h"
+#include "platform/memory_platform.h"
 #include "screen/screen_dump.h"
 #include "screen/windows.h"
 
-namespace natter::talk {
+namespace natter::app {
 namespace {
 
 const std::string kFixtures = std::string(NATTER_SOURCE_DIR) + "/tests/e2e/fixtures/";
@@ -118,4 +118,4 @@ TEST(ConversationFixturesTest, ExpectedScreen) {
 }
 
 }  // namespace
-}  // namespace natter::talk
+}  // namespace natter::app

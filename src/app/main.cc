@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/fatal.h"
 #include "app/main_sequence.h"
 #include "app/texts.h"
+#include "platform/fatal.h"
 #include "platform/headless_platform.h"
 #include "platform/terminal/terminal_platform.h"
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "cmdline/banner.h"
 #include "base/text.h"
+#include "cmdline/banner.h"
 #include "platform/platform.h"
 
 namespace natter::app {

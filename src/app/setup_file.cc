@@ -2,9 +2,9 @@
 
 #include <memory>
 
-#include "platform/fatal.h"
 #include "kb/get_db.h"
 #include "kb/marked_line_reader.h"
+#include "platform/fatal.h"
 
 namespace natter::app {
 

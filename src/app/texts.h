@@ -16,9 +16,9 @@
 #pragma once
 
 #include "app/setup_file.h"
+#include "base/text.h"
 #include "cmdline/banner.h"
 #include "cmdline/command_line.h"
-#include "base/text.h"
 #include "screen/windows.h"
 #include "talk/log_texts.h"
 #include "talk/reply_selection.h"

@@ -11,8 +11,8 @@
 
 #include "base/strings.h"
 #include "kb/normalize.h"
-#include "lettering/glyph_code.h"
 #include "lettering/fribidi_reference_testing.h"
+#include "lettering/glyph_code.h"
 #include "lettering/glyph_display.h"
 #include "lettering/persian_text.h"
 #include "lettering/utf8.h"

@@ -22,8 +22,8 @@
 #include <variant>
 #include <vector>
 
-#include "cmdline/banner.h"
 #include "base/text.h"
+#include "cmdline/banner.h"
 #include "platform/files.h"
 #include "platform/platform.h"
 

@@ -4,8 +4,8 @@
 #include <cassert>
 
 #include "lettering/glyph_code.h"
-#include "platform/keyboard.h"
 #include "lettering/shaping.h"
+#include "platform/keyboard.h"
 #include "screen/windows.h"
 
 namespace natter::editor {

@@ -5,13 +5,13 @@
 #include <string>
 #include <vector>
 
-#include "lettering/glyph_code.h"
 #include "lettering/fribidi_reference_testing.h"
+#include "lettering/glyph_code.h"
 #include "lettering/glyph_display.h"
 #include "lettering/glyph_input.h"
+#include "lettering/utf8.h"
 #include "platform/keyboard.h"
 #include "platform/memory_platform.h"
-#include "lettering/utf8.h"
 #include "screen/screen_dump.h"
 #include "screen/windows.h"
 

@@ -7,11 +7,11 @@
 #include <memory>
 #include <string_view>
 
-#include "platform/fatal.h"
 #include "kb/marked_line_reader.h"
 #include "kb/marker_rules.h"
 #include "kb/read_ahead.h"
 #include "lettering/glyph_code.h"
+#include "platform/fatal.h"
 #include "screen/video_mem.h"
 
 namespace natter::kb {

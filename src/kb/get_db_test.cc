@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "kb/file_platform_testing.h"
+#include "kb/marked_line_reader.h"
 #include "kb/marker_rules.h"
 #include "kb/normalize.h"
-#include "kb/marked_line_reader.h"
 #include "kb/read_ahead.h"
 #include "lettering/glyph_code.h"
 #include "screen/windows.h"

@@ -4,8 +4,8 @@
 
 #include <random>
 
-#include "lettering/glyph_code.h"
 #include "lettering/fribidi_reference_testing.h"
+#include "lettering/glyph_code.h"
 #include "lettering/glyph_display.h"
 #include "lettering/utf8.h"
 

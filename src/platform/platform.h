@@ -15,9 +15,9 @@
 #include <memory>
 #include <string>
 
-#include "screen/console.h"
 #include "platform/files.h"
 #include "platform/memory_budget.h"
+#include "screen/console.h"
 #include "screen/video_mem.h"
 
 namespace natter::platform {

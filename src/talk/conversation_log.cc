@@ -4,8 +4,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/fatal.h"
 #include "base/strings.h"
+#include "platform/fatal.h"
 
 namespace natter::talk {
 

@@ -1,8 +1,8 @@
 #include "talk/start_talk.h"
 
+#include "editor/line_editor.h"
 #include "kb/normalize.h"
 #include "platform/keyboard.h"
-#include "editor/line_editor.h"
 #include "screen/windows.h"
 #include "talk/conversation_log.h"
 #include "talk/word_list.h"

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "lettering/glyph_input.h"
-#include "platform/keyboard.h"
 #include "lettering/utf8.h"
+#include "platform/keyboard.h"
 #include "screen/windows.h"
 #include "talk/log_file_platform.h"
 #include "talk/talk_test_texts.h"
