@@ -86,7 +86,9 @@ TEST(MainSequenceTest, ARunFromTheSetupFileToTheFarewell) {
   for (bool append : {true, false}) {
     {
       std::ofstream f(log, std::ios::binary | std::ios::trunc);
-      f << "earlier\r\n";
+      // An earlier conversation's first line: the file is a log.
+      f << std::string(28, ' ') << BuiltinLogTexts().LogTitle.str() << std::string(30, ' ')
+        << "\r\nearlier\r\n";
     }
     platform::MemoryPlatform p;
     p.PushKey({'x', 0});               // ends the banner pause
@@ -95,7 +97,7 @@ TEST(MainSequenceTest, ARunFromTheSetupFileToTheFarewell) {
     if (!append) args.push_back("NOAPPEND");
     EXPECT_EQ(RunToExit(p, args), 0);
     const std::string text = ReadAll(log);
-    EXPECT_EQ(text.rfind("earlier\r\n", 0) == 0, append);
+    EXPECT_EQ(text.find("earlier\r\n") == 79, append);
     EXPECT_NE(text.find("Sara-with-a-name-longer-than-t" + BuiltinLogTexts().NameLabel.str()),
               std::string::npos);
     EXPECT_NE(text.find(kFarewellWord.str() + " :\r\n"), std::string::npos);

@@ -1,6 +1,8 @@
 #include "app/setup_file.h"
 
 #include <memory>
+#include <string>
+#include <string_view>
 
 #include "kb/get_db.h"
 #include "kb/marked_line_reader.h"
@@ -19,6 +21,10 @@ void SetUpFile(platform::Platform& p, const Text& setup_name, const SetupTexts& 
   const Text cannot_open = Text("SetUpFile: can' open ") + name;
   int error = 0;
   std::unique_ptr<platform::InputFile> file = p.OpenInput(name.str(), &error);
+  if (file == nullptr && error == platform::kNotRegularFile) {
+    // A device or a FIFO would be read forever or wait for a writer.
+    platform::FatalExit(p, cannot_open + Text(": not a regular file"));
+  }
   if (file == nullptr) platform::FatalExit(p, cannot_open);
 
   RestoreHeaderTail(header_tail);
@@ -27,6 +33,12 @@ void SetUpFile(platform::Platform& p, const Text& setup_name, const SetupTexts& 
   kb::MarkedLineReader reader(*file, kMaxSetupText);
   kb::MarkedLine line;
   while (reader.Next(&line)) {
+    const bool names_file = !line.empty_line && (line.marker == '<' || line.marker == '>');
+    if (names_file && line.text().view().find('\0') != std::string_view::npos) {
+      // The system would take the name only up to the NUL: another file.
+      platform::FatalExit(p, Text("SetUpFile: NUL byte in the file name in ") + name +
+                                 Text(" line: ") + Text(std::to_string(line.number)));
+    }
     if (!line.empty_line && line.marker == '<') {
       kb::GetDB(p, line.text(), store);
     } else if (!line.empty_line && line.marker == '>') {

@@ -40,8 +40,11 @@ void RestoreHeaderTail(Text& t);
 // empties, and *log_file_name (when not null; left as it is unless the file
 // has a ">" line). Restores `header_tail` in place once the file is open;
 // call it once per run. Ends the program when the setup file cannot be
-// opened or read: FatalExit "SetUpFile: can' open " + name (exit code 2);
-// and on every failure of GetDB.
+// opened or read: FatalExit "SetUpFile: can' open " + name (+ ": not a
+// regular file" for a device or a FIFO) (exit code 2); for a "<" or ">" name that
+// holds a NUL byte, which no file name can: FatalExit "SetUpFile: NUL byte
+// in the file name in " + name + " line: " + number (exit code 2); and on
+// every failure of GetDB.
 void SetUpFile(platform::Platform& p, const Text& setup_name, const SetupTexts& builtins,
                Text& header_tail, kb::TopicStore& store, Text* log_file_name);
 

@@ -161,6 +161,7 @@ TEST(TopicStoreTest, MemoryMessagesWhenTheBudgetRunsOut) {
 // times: every topic still finds its keyword and replies, and a cleared
 // store starts afresh.
 TEST(TopicIndexTest, PaddedHashIsTheSameHash) {
+  const TopicIndex index(12345);
   std::uint8_t bytes[Text::kMax + 8];
   for (std::size_t i = 0; i < sizeof bytes; ++i) bytes[i] = static_cast<std::uint8_t>(i * 37 + 11);
   for (std::size_t n = 0; n <= Text::kMax; ++n) {
@@ -168,7 +169,7 @@ TEST(TopicIndexTest, PaddedHashIsTheSameHash) {
     std::uint8_t padded[Text::kMax + 8];
     std::memcpy(padded, bytes, n);
     std::memset(padded + n, 0xA5, sizeof padded - n);
-    EXPECT_EQ(TopicIndex::HashPadded(padded, n), TopicIndex::Hash(bytes, n)) << n;
+    EXPECT_EQ(index.HashPadded(padded, n), index.Hash(bytes, n)) << n;
   }
 }
 

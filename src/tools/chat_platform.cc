@@ -47,8 +47,17 @@ class WatchedFile : public platform::OutputFile {
     pending_.assign(bytes);
     return true;
   }
+  void EndLastLineFirst() override {
+    if (file_ != nullptr) file_->EndLastLineFirst();
+  }
   bool Sync() override { return file_ == nullptr || file_->Sync(); }
   bool Close() override { return file_ == nullptr || file_->Close(); }
+  std::uint64_t Size() override { return file_ == nullptr ? 0 : file_->Size(); }
+  long ReadAt(std::uint64_t offset, void* buf, std::size_t n) override {
+    return file_ == nullptr ? 0 : file_->ReadAt(offset, buf, n);
+  }
+  bool Truncate() override { return file_ == nullptr || file_->Truncate(); }
+  int Error() const override { return file_ == nullptr ? 0 : file_->Error(); }
 
  private:
   std::unique_ptr<platform::OutputFile> file_;
@@ -58,11 +67,11 @@ class WatchedFile : public platform::OutputFile {
 
 }  // namespace
 
-std::unique_ptr<platform::OutputFile> ChatPlatform::OpenOutput(const std::string& path, bool append,
+std::unique_ptr<platform::OutputFile> ChatPlatform::OpenOutput(const std::string& path,
                                                              int* error) {
   std::unique_ptr<platform::OutputFile> file;
   if (path != kWatchOnlyLog) {
-    file = Platform::OpenOutput(path, append, error);
+    file = Platform::OpenOutput(path, error);
     if (file == nullptr) return nullptr;
   }
   return std::make_unique<WatchedFile>(std::move(file), on_line_);

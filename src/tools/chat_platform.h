@@ -55,7 +55,7 @@ class ChatPlatform final : public platform::Platform {
   void WatchOutput(std::function<void(std::string_view line)> on_line) {
     on_line_ = std::move(on_line);
   }
-  std::unique_ptr<platform::OutputFile> OpenOutput(const std::string& path, bool append,
+  std::unique_ptr<platform::OutputFile> OpenOutput(const std::string& path,
                                                  int* error) override;
 
  protected:
