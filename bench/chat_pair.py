@@ -14,7 +14,8 @@ exchange costs (lines run - set-up run) / lines; the CPU time of each run
 (user + system, from the kernel's accounting of the finished process) is
 the measure, so that time the machine gives to others counts less. The
 table gives each build's median over the rounds and the median of the
-rounds' own NEW/OLD ratios, and the peak RSS of a whole run.
+rounds' own NEW/OLD ratios, and the peak RSS of a whole run (GNU time,
+/usr/bin/time, gives it).
 
 The brains and lines are generated once into --data (default
 build-bench/chat-data) and imported with NEW_TOOLS.
@@ -29,12 +30,21 @@ import time
 HERE = os.path.dirname(os.path.abspath(__file__))
 
 
+TIME = "/usr/bin/time"
+
+
 def run(tools, cwd, setup, stdin_path, out_path=os.devnull):
-    """Runs chat once; returns (cpu seconds, wall seconds, peak RSS KiB)."""
+    """Runs chat once; returns (cpu seconds, wall seconds, peak RSS KiB).
+
+    The peak comes from GNU time, which runs chat as its own child: the
+    kernel's figure for a child of this script would count the memory of the
+    script that it was forked from."""
+    rss_file = os.path.abspath(os.path.join(cwd, "rss.txt"))
     with open(stdin_path, "rb") as fin, open(out_path, "wb") as fout:
         start = time.monotonic()
-        proc = subprocess.Popen([tools, "chat", setup], cwd=cwd, stdin=fin, stdout=fout,
-                                stderr=subprocess.PIPE)
+        proc = subprocess.Popen([TIME, "-f", "%M", "-o", rss_file, tools, "chat", setup],
+                                cwd=cwd, stdin=fin, stdout=fout, stderr=subprocess.PIPE)
+        # The usage of a reaped child includes its own reaped children.
         _, status, usage = os.wait4(proc.pid, 0)
         wall = time.monotonic() - start
         err = proc.stderr.read()
@@ -42,7 +52,9 @@ def run(tools, cwd, setup, stdin_path, out_path=os.devnull):
         proc.returncode = os.waitstatus_to_exitcode(status)
     if proc.returncode != 0:
         sys.exit("%s chat %s failed (%d): %s" % (tools, setup, proc.returncode, err[:500]))
-    return usage.ru_utime + usage.ru_stime, wall, usage.ru_maxrss
+    with open(rss_file) as f:
+        peak = int(f.read().split()[-1])
+    return usage.ru_utime + usage.ru_stime, wall, peak
 
 
 def prepare(data, topics, lines, tools):

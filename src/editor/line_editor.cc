@@ -1,6 +1,7 @@
 #include "editor/line_editor.h"
 
 #include <algorithm>
+#include <array>
 #include <cassert>
 
 #include "lettering/glyph_code.h"
@@ -49,7 +50,13 @@ class LineEditor {
   void MoveCursor() { p_.Con().GotoXY(cursor_x_, cursor_y_); }
   void DrawLine(const Text& t) { screen::WriteAt(p_.Con(), field_col_, field_row_, t); }
   void DrawBlankField() {
-    DrawLine(Text::Repeat(' ', static_cast<std::size_t>(std::max(max_len_, 0))));
+    static constexpr std::array<std::uint8_t, kEditLineMax> kSpaces = [] {
+      std::array<std::uint8_t, kEditLineMax> a{};
+      a.fill(' ');
+      return a;
+    }();
+    screen::WriteAt(p_.Con(), field_col_, field_row_, kSpaces.data(),
+                    static_cast<std::size_t>(std::max(max_len_, 0)));
   }
 
   void InsertTyped(std::uint8_t ch);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstring>
 #include <numeric>
 
 #include "lettering/glyph_code.h"
@@ -291,17 +292,19 @@ namespace {
 // functions above, so that a line of right-to-left text and neutrals only
 // (every reply and line of a Persian conversation) is one table step a cell.
 struct CellTable {
+  enum Flag : std::uint8_t {
+    kStrongCell = 1,   // DirOf(CellChar) is kStrong
+    kApartLeft = 2,    // WrittenApart(a, b) ==
+    kApartRight = 4,   //   a & kApartLeft && b & kApartRight
+    kJoinsLeft = 8,    //   && (!(a & kJoinsLeft) || b & kBreaksRight)
+    kBreaksRight = 16,
+  };
+  std::uint8_t flags[256];
   char32_t shown[256];         // CellChar, mirrored as at level 1
-  bool strong[256];            // DirOf(CellChar) is kStrong
-  // WrittenApart(a, b) == apart_left[a] && apart_right[b]
-  //                       && (!joins_left[a] || breaks_right[b]).
-  bool apart_left[256];
-  bool apart_right[256];
-  bool joins_left[256];
-  bool breaks_right[256];
-  char utf8[256][4];  // shown[] in UTF-8, as ToUtf8 writes it
+  char utf8[256][4];           // shown[] in UTF-8, as ToUtf8 writes it
   std::uint8_t utf8_len[256];
-  std::string zwnj_utf8;
+  char zwnj_utf8[4];
+  std::uint8_t zwnj_len;
 
   CellTable() {
     constexpr std::uint8_t kKashida = 0x8B;
@@ -309,28 +312,34 @@ struct CellTable {
       const auto c = static_cast<std::uint8_t>(i);
       const char32_t ch = CellChar(c);
       shown[i] = Mirrored(ch);
-      strong[i] = DirOf(ch) == CellDir::kStrong;
       const PersianLetter* l = LetterOf(c);
-      apart_left[i] = c == kKashida || (l != nullptr && l->joining == Joining::kDual);
-      apart_right[i] = c == kKashida || (l != nullptr && l->joining != Joining::kNone);
-      joins_left[i] = JoinsLeft(c);
-      breaks_right[i] = c != kKashida && GlyphForm(JoinsLeft(c) ? 2 : 3, c) != c;
-      const std::string u = ToUtf8(std::u32string_view(&shown[i], 1));
-      utf8_len[i] = static_cast<std::uint8_t>(u.size());
-      std::copy(u.begin(), u.end(), utf8[i]);
+      int f = 0;
+      if (DirOf(ch) == CellDir::kStrong) f |= kStrongCell;
+      if (c == kKashida || (l != nullptr && l->joining == Joining::kDual)) f |= kApartLeft;
+      if (c == kKashida || (l != nullptr && l->joining != Joining::kNone)) f |= kApartRight;
+      if (JoinsLeft(c)) f |= kJoinsLeft;
+      if (c != kKashida && GlyphForm(JoinsLeft(c) ? 2 : 3, c) != c) f |= kBreaksRight;
+      flags[i] = static_cast<std::uint8_t>(f);
+      utf8_len[i] = Encode(shown[i], utf8[i]);
     }
-    const char32_t z = kZwnj;
-    zwnj_utf8 = ToUtf8(std::u32string_view(&z, 1));
+    zwnj_len = Encode(kZwnj, zwnj_utf8);
+  }
+  static std::uint8_t Encode(char32_t cp, char* out) {
+    const std::string u = ToUtf8(std::u32string_view(&cp, 1));
+    std::fill(out, out + 4, '\0');
+    std::copy(u.begin(), u.end(), out);
+    return static_cast<std::uint8_t>(u.size());
   }
   bool Apart(std::uint8_t a, std::uint8_t b) const {
-    return apart_left[a] && apart_right[b] && (!joins_left[a] || breaks_right[b]);
+    const std::uint8_t fa = flags[a], fb = flags[b];
+    return (fa & kApartLeft) && (fb & kApartRight) && (!(fa & kJoinsLeft) || (fb & kBreaksRight));
   }
   // True when no cell of `glyphs` is left-to-right or a number: then every
   // cell is at level 1 and the reading order is the reverse of the cells.
   bool AllRightToLeft(std::string_view glyphs) const {
-    for (char g : glyphs)
-      if (strong[static_cast<std::uint8_t>(g)]) return false;
-    return true;
+    std::uint8_t any = 0;
+    for (char g : glyphs) any |= flags[static_cast<std::uint8_t>(g)];
+    return (any & kStrongCell) == 0;
   }
 };
 
@@ -366,19 +375,25 @@ std::u32string GlyphToLogical32(std::string_view glyphs) {
 
 std::string GlyphToLogical(std::string_view glyphs) {
   const CellTable& t = Cells();
-  if (t.AllRightToLeft(glyphs) && glyphs.size() <= kShortLine) {
-    // At most four bytes a cell and a ZWNJ between two cells.
-    char buffer[kShortLine * (4 + 3)];
+  if (glyphs.size() <= kShortLine) {
+    // At most four bytes a cell and a ZWNJ between two cells; every
+    // character is copied as four bytes, of which its length count. A cell
+    // that is left-to-right or a number sends the line the general way.
+    char buffer[kShortLine * (4 + 4)];
     char* out = buffer;
-    ReverseRightToLeft(t, glyphs, [&](int c) {
-      if (c < 0) {
-        out = std::copy(t.zwnj_utf8.begin(), t.zwnj_utf8.end(), out);
-      } else {
-        out = std::copy(t.utf8[c], t.utf8[c] + t.utf8_len[c], out);
+    for (std::size_t i = glyphs.size(); i > 0; --i) {
+      const auto c = static_cast<std::uint8_t>(glyphs[i - 1]);
+      if (t.flags[c] & CellTable::kStrongCell) return ToUtf8(GlyphToLogicalGeneral(glyphs));
+      std::memcpy(out, t.utf8[c], 4);
+      out += t.utf8_len[c];
+      if (i > 1 && t.Apart(c, static_cast<std::uint8_t>(glyphs[i - 2]))) {
+        std::memcpy(out, t.zwnj_utf8, 4);
+        out += t.zwnj_len;
       }
-    });
+    }
     return std::string(buffer, out);
   }
+  if (t.AllRightToLeft(glyphs)) return ToUtf8(GlyphToLogical32(glyphs));
   return ToUtf8(GlyphToLogicalGeneral(glyphs));
 }
 

@@ -24,10 +24,8 @@ void VideoMem::ScrollUp(const Rect& r, std::uint8_t attr) {
                  2 * static_cast<std::size_t>(width));
   }
   std::uint8_t* cell = &bytes_[2 * CellNumber(r.x1, r.y2)];
-  for (int i = 0; i < width; ++i) {
-    cell[2 * i] = ' ';
-    cell[2 * i + 1] = attr;
-  }
+  const std::uint8_t blank[2] = {' ', attr};
+  for (int i = 0; i < width; ++i) std::memcpy(cell + 2 * i, blank, 2);
   if (pending_scrolls_ == 0 || scroll_region_ == r) {
     ++pending_scrolls_;
   } else {

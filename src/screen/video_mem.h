@@ -56,13 +56,15 @@ class VideoMem {
   void SetRun(int n, const std::uint8_t* chars, int count, bool set_attr, std::uint8_t attr) {
     if (count <= 0) return;
     std::uint8_t* cell = bytes_.data() + 2 * n;
+    const std::uint8_t* const end = chars + count;
+    // Runs are short (a typed key changes one or two cells): a plain loop.
     if (set_attr) {
-      for (int i = 0; i < count; ++i) {
-        cell[2 * i] = chars[i];
-        cell[2 * i + 1] = attr;
+      for (; chars != end; ++chars, cell += 2) {
+        cell[0] = *chars;
+        cell[1] = attr;
       }
     } else {
-      for (int i = 0; i < count; ++i) cell[2 * i] = chars[i];
+      for (; chars != end; ++chars, cell += 2) cell[0] = *chars;
     }
     ++changes_;
   }

@@ -90,11 +90,7 @@ void DrawShadow(Console& con, int x1, int y1, int x2, int y2) {
 }
 
 void WriteAt(Console& con, int col, int row, const Text& text) {
-  WriteRightAligned(con, col, row, text.data(), static_cast<int>(text.size()), false, 0);
-}
-
-void WriteAt(Console& con, int col, int row, const std::uint8_t* bytes, std::size_t n) {
-  WriteRightAligned(con, col, row, bytes, static_cast<int>(n), false, 0);
+  WriteAt(con, col, row, text.data(), text.size());
 }
 
 void WriteAtAttr(Console& con, int col, int row, const Text& text, std::uint8_t attr) {
@@ -114,6 +110,12 @@ void ShowHeader(Console& con, const HeaderTexts& texts) {
 void TranscriptLine(Console& con, const Text& text) {
   // Rows are cut from the end of the text: the upper row takes the last 80
   // characters, since national text reads from the right.
+  if (text.size() <= static_cast<std::size_t>(kColumns)) {
+    WriteAt(con, kColumns, kRows, text);
+    con.GotoXY(1, WindowRecord(con).height);
+    con.WriteLn();
+    return;
+  }
   Text rest = text;
   for (;;) {
     const bool more = rest.size() > static_cast<std::size_t>(kColumns);

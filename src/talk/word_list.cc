@@ -27,7 +27,7 @@ void AddWordBytes(WordList& list, const std::uint8_t* bytes, std::size_t n,
   WordEntry& entry = list.Words[list.Count++];
   entry.Text = Text::FromBytes(bytes, n);
   entry.Position = position;
-  Text key = entry.Text;
+  Text key = Text::FromBytes(bytes, n);
   kb::NormalizeWord(key);
   entry.Topic = store.FindTopic(key);
   if (entry.Topic != nullptr) list.LastTopic = entry.Topic;
@@ -62,8 +62,9 @@ void SplitInput(const Text& input, WordList& list, const kb::TopicStore& store) 
   }
 }
 
-Text WordAt(const WordList& list, std::uint8_t n) {
-  if (n < 1 || n > list.Count) return Text();
+const Text& WordAt(const WordList& list, std::uint8_t n) {
+  static const Text kNoWord;
+  if (n < 1 || n > list.Count) return kNoWord;
   return list.Words[n - 1].Text;
 }
 
@@ -74,8 +75,8 @@ std::uint8_t WordPosition(const WordList& list, std::uint8_t n) {
 
 bool NoWords(const WordList& list) { return list.Count == 0; }
 
-Text FirstWord(const WordList& list) { return WordAt(list, 1); }
+const Text& FirstWord(const WordList& list) { return WordAt(list, 1); }
 
-Text LastWord(const WordList& list) { return WordAt(list, list.Count); }
+const Text& LastWord(const WordList& list) { return WordAt(list, list.Count); }
 
 }  // namespace natter::talk

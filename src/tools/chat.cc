@@ -8,6 +8,7 @@
 // own; only the keyboard and the screen differ. The lines it prints are the
 // program lines of the conversation log as they are written (see
 // ChatPlatform).
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -59,12 +60,12 @@ class ConversationPrinter {
     line.remove_suffix(2);
     // A line that ended short of the log's column was padded in front.
     if (line.size() <= talk::ConversationLog::kLineEnd - 2) {
-      while (!line.empty() && line.front() == ' ') line.remove_prefix(1);
+      line.remove_prefix(std::min(line.find_first_not_of(' '), line.size()));
     }
-    std::string text = lettering::GlyphToLogical(line);
-    text += '\n';
+    const std::string text = lettering::GlyphToLogical(line);
     // ChatPlatform flushes standard output before it waits for input.
     std::fwrite(text.data(), 1, text.size(), stdout);
+    std::fputc('\n', stdout);
   }
 
  private:
@@ -94,6 +95,9 @@ int Run(int argc, char** argv) {
     return kExitUsage;
   }
 
+  // Output is flushed before every wait for input, so a large buffer only
+  // saves writes.
+  std::setvbuf(stdout, nullptr, _IOFBF, std::size_t{1} << 16);
   ChatPlatform p(stdin);
   ConversationPrinter printer;
   p.WatchOutput([&printer](std::string_view line) { printer.Line(line); });

@@ -40,9 +40,14 @@ class WatchedFile : public platform::OutputFile {
       return true;
     }
     // The usual write: whole lines, handed on where they stand.
-    for (std::size_t end; (end = bytes.find("\r\n")) != std::string_view::npos;) {
+    for (std::size_t end = 0; (end = bytes.find('\r', end)) != std::string_view::npos;) {
+      if (end + 1 == bytes.size() || bytes[end + 1] != '\n') {
+        ++end;
+        continue;
+      }
       if (on_line_) on_line_(bytes.substr(0, end));
       bytes.remove_prefix(end + 2);
+      end = 0;
     }
     pending_.assign(bytes);
     return true;
