@@ -50,31 +50,44 @@ struct BidiResult {
   std::vector<FriBidiStrIndex> visual_order;   // logical index of each cell, left to right
 };
 
-BidiResult Analyse(const std::u32string& text) {
-  BidiResult r;
+// FriBidi's working arrays, kept between calls: the way back analyses many
+// short candidates, and allocating them each time cost more than FriBidi.
+struct BidiScratch {
+  std::vector<FriBidiChar> str;
+  std::vector<FriBidiCharType> types;
+  std::vector<FriBidiBracketType> brackets;
+  std::vector<FriBidiJoiningType> jtypes;
+};
+
+void Analyse(const std::u32string& text, BidiResult& r) {
+  thread_local BidiScratch scratch;
   const auto n = static_cast<FriBidiStrIndex>(text.size());
-  if (n == 0) return r;
-  std::vector<FriBidiChar> str(text.begin(), text.end());
-  std::vector<FriBidiCharType> types(n);
-  fribidi_get_bidi_types(str.data(), n, types.data());
-  std::vector<FriBidiBracketType> brackets(n);
-  fribidi_get_bracket_types(str.data(), n, types.data(), brackets.data());
+  r.levels.clear();
+  r.joining.clear();
+  r.visual_order.clear();
+  if (n == 0) return;
+  const auto size = static_cast<std::size_t>(n);
+  scratch.str.assign(text.begin(), text.end());
+  scratch.types.resize(size);
+  fribidi_get_bidi_types(scratch.str.data(), n, scratch.types.data());
+  scratch.brackets.resize(size);
+  fribidi_get_bracket_types(scratch.str.data(), n, scratch.types.data(),
+                            scratch.brackets.data());
   FriBidiParType base = FRIBIDI_PAR_RTL;
-  r.levels.resize(n);
-  if (fribidi_get_par_embedding_levels_ex(types.data(), brackets.data(), n, &base,
+  r.levels.resize(size);
+  if (fribidi_get_par_embedding_levels_ex(scratch.types.data(), scratch.brackets.data(), n, &base,
                                           r.levels.data()) == 0)
     std::fill(r.levels.begin(), r.levels.end(), 1);
-  std::vector<FriBidiJoiningType> jtypes(n);
-  fribidi_get_joining_types(str.data(), n, jtypes.data());
-  r.joining.assign(jtypes.begin(), jtypes.end());
-  fribidi_join_arabic(types.data(), n, r.levels.data(), r.joining.data());
-  r.visual_order.resize(n);
+  scratch.jtypes.resize(size);
+  fribidi_get_joining_types(scratch.str.data(), n, scratch.jtypes.data());
+  r.joining.assign(scratch.jtypes.begin(), scratch.jtypes.end());
+  fribidi_join_arabic(scratch.types.data(), n, r.levels.data(), r.joining.data());
+  r.visual_order.resize(size);
   std::iota(r.visual_order.begin(), r.visual_order.end(), 0);
-  if (fribidi_reorder_line(0, types.data(), n, 0, base, r.levels.data(), nullptr,
+  if (fribidi_reorder_line(0, scratch.types.data(), n, 0, base, r.levels.data(), nullptr,
                            r.visual_order.data()) == 0) {
     std::reverse(r.visual_order.begin(), r.visual_order.end());
   }
-  return r;
 }
 
 char32_t Mirrored(char32_t cp) {
@@ -115,7 +128,8 @@ GlyphLine Convert(std::u32string_view line) {
       kept.push_back(a);
     }
   }
-  BidiResult bidi = Analyse(kept);
+  BidiResult bidi;
+  Analyse(kept, bidi);
   for (FriBidiStrIndex li : bidi.visual_order) {
     if (kept[li] == kZwnj) continue;
     out.glyphs.push_back(static_cast<char>(CodeFor(kept[li], bidi.levels[li], bidi.joining[li])));
@@ -154,9 +168,9 @@ CellDir DirOf(char32_t cp) {
 // The logical order of the cells (their visual indices) for the given
 // levels: undo the reordering of a right-to-left line whose levels are 1
 // and 2 (reverse the line, then each run at level 2 back again).
-std::vector<std::size_t> LogicalOrder(const std::vector<int>& levels) {
+void LogicalOrder(const std::vector<int>& levels, std::vector<std::size_t>& order) {
   std::size_t n = levels.size();
-  std::vector<std::size_t> order(n);
+  order.resize(n);
   for (std::size_t i = 0; i < n; ++i) order[i] = n - 1 - i;
   for (std::size_t i = 0; i < n;) {
     if (levels[order[i]] < 2) {
@@ -169,7 +183,6 @@ std::vector<std::size_t> LogicalOrder(const std::vector<int>& levels) {
                  order.begin() + static_cast<std::ptrdiff_t>(j));
     i = j;
   }
-  return order;
 }
 
 // Whether cell a, followed in reading order by cell b (its left neighbour),
@@ -194,25 +207,41 @@ struct Candidate {
   std::vector<std::size_t> order;  // visual index of each logical character
 };
 
-Candidate Build(const std::vector<char32_t>& chars, const std::vector<int>& levels) {
-  Candidate c;
-  c.order = LogicalOrder(levels);
+void Build(const std::vector<char32_t>& chars, const std::vector<int>& levels, Candidate& c) {
+  LogicalOrder(levels, c.order);
+  c.text.clear();
   for (std::size_t v : c.order)
     c.text.push_back(levels[v] % 2 == 1 ? Mirrored(chars[v]) : chars[v]);
-  return c;
 }
 
 // Whether FriBidi gives the cells [from, to) of the candidate the levels
 // that it was built with.
 bool LevelsHold(const std::vector<char32_t>& chars, const std::vector<int>& levels,
                 std::size_t from, std::size_t to) {
-  Candidate c = Build(chars, levels);
-  BidiResult r = Analyse(c.text);
+  thread_local Candidate c;
+  thread_local BidiResult r;
+  Build(chars, levels, c);
+  Analyse(c.text, r);
   for (std::size_t li = 0; li < c.order.size(); ++li) {
     std::size_t v = c.order[li];
     if (v >= from && v < to && r.levels[li] != levels[v]) return false;
   }
   return true;
+}
+
+// The masks of `n` neutrals (bit k set: neutral k differs from the guess)
+// in the order they are tried: by the number of cells that differ, then by
+// value. For n <= 12, every mask; worked out once for each n.
+const std::vector<unsigned>& AllMasks(std::size_t n) {
+  thread_local std::vector<unsigned> by_size[13];
+  std::vector<unsigned>& masks = by_size[n];
+  if (masks.empty()) {
+    masks.resize(std::size_t{1} << n);
+    std::iota(masks.begin(), masks.end(), 0u);
+    std::stable_sort(masks.begin(), masks.end(),
+                     [](unsigned a, unsigned b) { return std::popcount(a) < std::popcount(b); });
+  }
+  return masks;
 }
 
 // Chooses the levels of the neutral cells of the block [from, to), a run of
@@ -229,8 +258,10 @@ void SettleBlock(const std::vector<char32_t>& chars, const std::vector<CellDir>&
       if (first == to) first = i;
       last = i;
     }
-  std::vector<std::size_t> neutrals;
-  std::vector<int> guess;
+  thread_local std::vector<std::size_t> neutrals;
+  thread_local std::vector<int> guess;
+  neutrals.clear();
+  guess.clear();
   for (std::size_t i = from; i < to; ++i)
     if (dirs[i] == CellDir::kNeutral) {
       neutrals.push_back(i);
@@ -241,19 +272,21 @@ void SettleBlock(const std::vector<char32_t>& chars, const std::vector<CellDir>&
     for (std::size_t i : neutrals) levels[i] = 1;
     return;
   }
+  // No neutral to settle: the guess is the only one there is, and it stays
+  // whether FriBidi confirms it or not.
+  if (neutrals.empty()) return;
   // Every combination for a small block; for a large one, the guesses that
   // differ in at most one cell.
   constexpr std::size_t kMaxSearched = 12;
-  std::vector<unsigned> masks;  // bit k set: neutral k differs from the guess
-  if (neutrals.size() <= kMaxSearched) {
-    masks.resize(std::size_t{1} << neutrals.size());
-    std::iota(masks.begin(), masks.end(), 0u);
-  } else {
-    masks.push_back(0);
-    for (std::size_t a = 0; a < 32 && a < neutrals.size(); ++a) masks.push_back(1u << a);
+  std::vector<unsigned> few;  // bit k set: neutral k differs from the guess
+  if (neutrals.size() > kMaxSearched) {
+    few.push_back(0);
+    for (std::size_t a = 0; a < 32 && a < neutrals.size(); ++a) few.push_back(1u << a);
+    std::stable_sort(few.begin(), few.end(),
+                     [](unsigned a, unsigned b) { return std::popcount(a) < std::popcount(b); });
   }
-  std::stable_sort(masks.begin(), masks.end(),
-                   [](unsigned a, unsigned b) { return std::popcount(a) < std::popcount(b); });
+  const std::vector<unsigned>& masks =
+      neutrals.size() <= kMaxSearched ? AllMasks(neutrals.size()) : few;
   auto apply = [&](unsigned mask) {
     for (std::size_t k = 0; k < neutrals.size(); ++k) {
       bool flip = k < 32 && ((mask >> k) & 1) != 0;
@@ -399,10 +432,16 @@ std::string GlyphToLogical(std::string_view glyphs) {
 
 std::u32string GlyphToLogicalGeneral(std::string_view glyphs) {
   std::size_t n = glyphs.size();
-  std::vector<std::uint8_t> cells(glyphs.begin(), glyphs.end());
-  std::vector<char32_t> chars(n);
-  std::vector<CellDir> dirs(n);
-  std::vector<int> levels(n);
+  // Kept between calls, as lint turns a million keywords back.
+  thread_local std::vector<std::uint8_t> cells;
+  thread_local std::vector<char32_t> chars;
+  thread_local std::vector<CellDir> dirs;
+  thread_local std::vector<int> levels;
+  thread_local Candidate c;
+  cells.assign(glyphs.begin(), glyphs.end());
+  chars.resize(n);
+  dirs.resize(n);
+  levels.resize(n);
   for (std::size_t i = 0; i < n; ++i) {
     chars[i] = CellChar(cells[i]);
     dirs[i] = DirOf(chars[i]);
@@ -418,7 +457,7 @@ std::u32string GlyphToLogicalGeneral(std::string_view glyphs) {
     SettleBlock(chars, dirs, levels, i, j);
     i = j;
   }
-  Candidate c = Build(chars, levels);
+  Build(chars, levels, c);
   std::u32string out;
   for (std::size_t li = 0; li < c.order.size(); ++li) {
     out.push_back(c.text[li]);

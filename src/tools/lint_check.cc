@@ -2,7 +2,10 @@
 
 #include <cstring>
 #include <map>
+#include <functional>
 #include <set>
+#include <string_view>
+#include <utility>
 
 #include "kb/get_db.h"
 #include "kb/marked_line_reader.h"
@@ -58,10 +61,71 @@ class LineEndTally {
 };
 
 struct TopicRecord {
-  std::string file;
   std::uint64_t line;
-  std::string shown;  // the keyword as its first topic line wrote it
-  std::uint64_t replies = 0;
+  std::uint64_t replies;
+  std::uint32_t file;  // index into the names of the files read
+  std::uint32_t text;  // where its keyword and written form begin in TopicTable's texts
+};
+
+// The topics seen so far, by normalised keyword, in the order first
+// defined. Records and texts are kept in a few large arrays (a million
+// topics make a million records, not a million allocations).
+class TopicTable {
+ public:
+  // The index of the record of `keyword`, and true when it was added now
+  // (with `file`, `line` and the keyword as `written`).
+  std::pair<std::size_t, bool> FindOrAdd(std::string_view keyword, std::string_view written,
+                                         std::uint32_t file, std::uint64_t line) {
+    if (2 * (records_.size() + 1) > slots_.size()) Grow();
+    const std::size_t mask = slots_.size() - 1;
+    const auto hash = static_cast<std::uint32_t>(std::hash<std::string_view>{}(keyword));
+    for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
+      const Slot slot = slots_[at];
+      if (slot.number == 0) {
+        records_.push_back({line, 0, file, static_cast<std::uint32_t>(texts_.size())});
+        Append(keyword);
+        Append(written);
+        slots_[at] = {static_cast<std::uint32_t>(records_.size()), hash};
+        return {records_.size() - 1, true};
+      }
+      if (slot.hash == hash && Keyword(slot.number - 1) == keyword) return {slot.number - 1, false};
+    }
+  }
+  std::size_t size() const { return records_.size(); }
+  TopicRecord& operator[](std::size_t i) { return records_[i]; }
+  std::string_view Keyword(std::size_t i) const { return TextAt(records_[i].text); }
+  std::string_view Written(std::size_t i) const {
+    const std::uint32_t at = records_[i].text;
+    return TextAt(at + 1 + static_cast<std::uint8_t>(texts_[at]));
+  }
+
+ private:
+  void Append(std::string_view t) {
+    texts_.push_back(static_cast<char>(t.size()));  // texts are at most 255 bytes
+    texts_.append(t);
+  }
+  std::string_view TextAt(std::size_t at) const {
+    return std::string_view(texts_).substr(at + 1, static_cast<std::uint8_t>(texts_[at]));
+  }
+  struct Slot {
+    std::uint32_t number;  // 0: empty; else 1 + a record's index
+    std::uint32_t hash;    // of its keyword
+  };
+  void Grow() {
+    std::vector<Slot> old = std::move(slots_);
+    slots_.assign(old.empty() ? 1024 : 2 * old.size(), Slot{0, 0});
+    const std::size_t mask = slots_.size() - 1;
+    for (const Slot& slot : old) {
+      if (slot.number == 0) continue;
+      std::size_t at = slot.hash & mask;
+      while (slots_[at].number != 0) at = (at + 1) & mask;
+      slots_[at] = slot;
+    }
+  }
+
+  std::vector<TopicRecord> records_;
+  std::vector<Slot> slots_;
+  std::string texts_;                 // each text as a length byte and its bytes
 };
 
 class Linter {
@@ -140,8 +204,10 @@ class Linter {
     kb::MarkerRules rules;
     kb::MarkedLine line;
     LineEndTally ends;
-    std::string current;  // normalised keyword of the open topic
-    bool have_current = false;
+    const auto file_index = static_cast<std::uint32_t>(files_.size());
+    files_.push_back(name);
+    constexpr std::size_t kNone = ~std::size_t{0};
+    std::size_t current = kNone;  // the open topic's record
     while (reader.Next(&line)) {
       ends.See(line);
       if (line.full_length > kb::kMaxKbText) NoteTooLong(name, line, kb::kMaxKbText);
@@ -152,11 +218,10 @@ class Linter {
       if (!line.text_empty()) {
         switch (kb::KindOfMarker(line.marker)) {
           case kb::MarkerKind::kTopic:
-            current = Topic(name, line);
-            have_current = true;
+            current = Topic(file_index, line);
             break;
           case kb::MarkerKind::kReply:
-            if (have_current) ++topics_[current].replies;
+            if (current != kNone) ++topics_[current].replies;
             break;
           case kb::MarkerKind::kDefault: pools_[0] = true; break;
           case kb::MarkerKind::kRepeat: pools_[1] = true; break;
@@ -188,48 +253,51 @@ class Linter {
     Note(file, line.number, why + " (Natter stops loading here)");
   }
 
-  // Records a topic line; returns its normalised keyword.
-  std::string Topic(const std::string& file, const kb::MarkedLine& line) {
+  // Records a topic line; returns the index of its keyword's record.
+  std::size_t Topic(std::uint32_t file_index, const kb::MarkedLine& line) {
+    const std::string& file = files_[file_index];
     Text written = line.text();
     kb::DeleteChars(written, ' ');
     const Text keyword = kb::TopicKeyword(line.text());
-    const std::string key = keyword.str();
-    const std::string shown = Shown(written);
     if (keyword.empty()) {
       Note(file, line.number, "keyword is only spaces; no typed word can find it");
     } else {
       for (std::uint8_t c : written) {
         if (!lettering::IsLetter(c)) {
-          Note(file, line.number,
-               "keyword " + Quoted(shown) + " holds " + Quoted(Shown(Text::Repeat(c, 1))) +
-                   ", which is not a letter; no typed word can find it");
+          std::string m = "keyword \"";
+          m += Shown(written);
+          m += "\" holds \"";
+          m += Shown(Text::Repeat(c, 1));
+          m += "\", which is not a letter; no typed word can find it";
+          Note(file, line.number, std::move(m));
           break;
         }
       }
       if (keyword.size() > kMaxWordLetters) {
         Note(file, line.number,
-             "keyword " + Quoted(shown) + " has " + std::to_string(keyword.size()) +
+             "keyword " + Quoted(Shown(written)) + " has " + std::to_string(keyword.size()) +
                  " letters; typed words are cut to " + std::to_string(kMaxWordLetters) +
                  ", so none can find it");
       }
     }
-    auto [it, fresh] = topics_.try_emplace(key, TopicRecord{file, line.number, shown});
-    if (fresh) {
-      order_.push_back(key);
-    } else if (it->second.file != file && merged_.insert({key, file}).second) {
+    const auto [at, fresh] =
+        topics_.FindOrAdd(keyword.view(), written.view(), file_index, line.number);
+    const TopicRecord& first = topics_[at];
+    if (!fresh && first.file != file_index &&
+        merged_.insert({std::string(topics_.Keyword(at)), file}).second) {
       Note(file, line.number,
-           "keyword " + Quoted(shown) + " is also defined in " + it->second.file + ":" +
-               std::to_string(it->second.line) + "; the replies merge");
+           "keyword " + Quoted(Shown(written)) + " is also defined in " + files_[first.file] +
+               ":" + std::to_string(first.line) + "; the replies merge");
     }
-    return key;
+    return at;
   }
 
   void Finish(const std::string& setup, std::uint64_t last_line) {
-    for (const std::string& key : order_) {
-      const TopicRecord& t = topics_[key];
+    for (std::size_t i = 0; i < topics_.size(); ++i) {
+      const TopicRecord& t = topics_[i];
       if (t.replies == 0) {
-        Note(t.file, t.line,
-             "topic " + Quoted(t.shown) +
+        Note(files_[t.file], t.line,
+             "topic " + Quoted(Shown(Text(topics_.Written(i)))) +
                  " has no replies; the conversation ends with a TalkError when it is typed");
       }
     }
@@ -244,8 +312,8 @@ class Linter {
   const LintOpener& open_;
   LintResult& result_;
   std::map<std::string, std::uint64_t> loaded_;  // knowledge base name -> setup line
-  std::map<std::string, TopicRecord> topics_;    // normalised keyword -> first definition
-  std::vector<std::string> order_;               // keywords in the order first defined
+  std::vector<std::string> files_;               // knowledge bases in the order read
+  TopicTable topics_;  // normalised keyword -> first definition
   std::set<std::pair<std::string, std::string>> merged_;  // (keyword, file) reported
   bool pools_[3] = {false, false, false};
 };
