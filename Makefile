@@ -4,7 +4,7 @@
 CMAKE_GEN := -G Ninja
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all build run test test-asan fuzz bench clean
+.PHONY: all build run test test-asan fuzz bench bench-chat bench-startup bench-peers clean
 
 all: build
 
@@ -45,6 +45,24 @@ build-bench/build.ninja:
 bench: build-bench/build.ninja
 	cmake --build build-bench -j $(JOBS) --target kb_load
 	scripts/run-benchmarks build-bench
+
+# Exchanges per second against an older build's natter-tools, run in turn:
+#   make bench-chat BASELINE=/path/to/old/build/natter-tools
+bench-chat: build-bench/build.ninja
+	test -n "$(BASELINE)" || { echo "usage: make bench-chat BASELINE=OLD_NATTER_TOOLS"; exit 2; }
+	cmake --build build-bench -j $(JOBS) --target natter-tools
+	python3 bench/chat_pair.py $(BASELINE) build-bench/natter-tools $(BENCH_ARGS)
+
+# From exec to the first prompt on the demo, and what it is spent on.
+bench-startup: build-bench/build.ninja
+	cmake --build build-bench -j $(JOBS) --target natter demo
+	python3 bench/startup.py build-bench/natter build-bench/demo
+
+# Natter beside other chatbot engines (needs scripts/install-deps --peers).
+bench-peers: build-bench/build.ninja
+	cmake --build build-bench -j $(JOBS) --target natter-tools
+	cd bench/peers && npm ci --no-audit --no-fund
+	python3 bench/peers/run_peers.py build-bench/natter-tools $(BENCH_ARGS)
 
 clean:
 	rm -rf build build-asan build-fuzz build-bench
