@@ -6,8 +6,10 @@
 
 For each generated brain (bench/peers/make_brain.py: 1,000 and 1,000,000
 topics by default, the same typed lines for both) it first checks that the
-two builds say the same: `chat` output and conversation log byte for byte
-(the log's date and time lines left out, since the clock moves). Then, in
+two builds say the same: `chat` output on all the lines, and output and
+conversation log byte for byte on the first 20,000 lines with a log file
+(the log's date and time lines left out, since the clock moves; the log is
+synced after every exchange, so a logged run is kept short). Then, in
 each round and for each build in turn, it runs `natter-tools chat` twice:
 with the typed lines and with no input at all (the set-up alone). An
 exchange costs (lines run - set-up run) / lines; the CPU time of each run
@@ -80,22 +82,37 @@ def log_without_clock(path):
     return [l for i, l in enumerate(lines) if i not in (2, 3, len(lines) - 3)]
 
 
+LOG_LINES = 20000  # a logged run syncs the log after every exchange: fewer lines
+
+
 def check_same(old, new, nat, lines_path):
-    outs, logs = [], []
-    for tools in (old, new):
-        log = os.path.join(nat, "chat.log")
-        if os.path.exists(log):
-            os.remove(log)
-        out = os.path.join(nat, "out.txt")
-        run(tools, nat, "logged.set", lines_path, out)
-        with open(out, "rb") as f:
-            outs.append(f.read())
-        logs.append(log_without_clock(log))
-    if outs[0] != outs[1]:
-        sys.exit("chat output differs between the builds in " + nat)
-    if logs[0] != logs[1]:
-        sys.exit("conversation log differs between the builds in " + nat)
-    return len(outs[0]), sum(len(l) for l in logs[0])
+    """Compares the builds' output on all lines (no log) and, on the first
+    LOG_LINES lines, output and log; returns the bytes compared."""
+    short = os.path.join(nat, "lines_logged.txt")
+    with open(lines_path, "rb") as f, open(short, "wb") as g:
+        for i, line in enumerate(f):
+            if i >= LOG_LINES:
+                break
+            g.write(line)
+    compared = [0, 0]
+    for setup, lines, logged in (("brain.set", lines_path, False), ("logged.set", short, True)):
+        outs, logs = [], []
+        for tools in (old, new):
+            log = os.path.join(nat, "chat.log")
+            if os.path.exists(log):
+                os.remove(log)
+            out = os.path.join(nat, "out.txt")
+            run(tools, nat, setup, lines, out)
+            with open(out, "rb") as f:
+                outs.append(f.read())
+            logs.append(log_without_clock(log) if logged else [])
+        if outs[0] != outs[1]:
+            sys.exit("chat output differs between the builds in %s (%s)" % (nat, setup))
+        if logs[0] != logs[1]:
+            sys.exit("conversation log differs between the builds in " + nat)
+        compared[0] += len(outs[0])
+        compared[1] += sum(len(l) for l in logs[0])
+    return compared
 
 
 def main():
@@ -116,8 +133,9 @@ def main():
         with open(lines_path, "rb") as f:
             n_lines = f.read().count(b"\n")
         out_bytes, log_bytes = check_same(old, new, nat, lines_path)
-        print("%d topics: output (%d bytes) and log (%d bytes less the clock) the same"
-              % (topics, out_bytes, log_bytes), flush=True)
+        print("%d topics: output (%d bytes; all lines, then the first %d logged) and log (%d "
+              "bytes less the clock) the same" % (topics, out_bytes, LOG_LINES, log_bytes),
+              flush=True)
         per = {old: [], new: []}
         rss = {old: [], new: []}
         ratios = []
