@@ -127,6 +127,7 @@ def main():
     old, new = os.path.abspath(a.old), os.path.abspath(a.new)
     sizes = [int(s) for s in a.sizes.split(",")]
     results = {}
+    prepared = {}
     for topics in sizes:
         nat = prepare(a.data, topics, a.lines, new)
         lines_path = os.path.join(nat, "lines.txt")
@@ -136,10 +137,16 @@ def main():
         print("%d topics: output (%d bytes; all lines, then the first %d logged) and log (%d "
               "bytes less the clock) the same" % (topics, out_bytes, LOG_LINES, log_bytes),
               flush=True)
-        per = {old: [], new: []}
-        rss = {old: [], new: []}
-        ratios = []
-        for _ in range(a.rounds):
+        prepared[topics] = (nat, lines_path, n_lines)
+        results[topics] = ({old: [], new: []}, {old: [], new: []}, [],
+                           os.path.getsize(os.path.join(nat, "brain.kb")), n_lines)
+    # Each round measures every size with both builds, so that the sizes
+    # too are compared close in time.
+    size_ratios = []
+    for _ in range(a.rounds):
+        for topics in sizes:
+            nat, lines_path, n_lines = prepared[topics]
+            per, rss, ratios, _, _ = results[topics]
             cost = {}
             for tools in (old, new):
                 full, _, peak = run(tools, nat, "brain.set", lines_path)
@@ -148,8 +155,8 @@ def main():
                 per[tools].append(cost[tools])
                 rss[tools].append(peak)
             ratios.append(cost[new] / cost[old])
-        size = os.path.getsize(os.path.join(nat, "brain.kb"))
-        results[topics] = (per, rss, ratios, size, n_lines)
+        if len(sizes) >= 2:
+            size_ratios.append(results[sizes[-1]][0][new][-1] / results[sizes[0]][0][new][-1])
     print()
     print("| topics | lines | OLD exchanges/s | NEW exchanges/s | NEW/OLD time a line "
           "(median, range) | speed-up | NEW peak RSS / file |")
@@ -162,10 +169,9 @@ def main():
                   topics, n_lines, 1 / o, 1 / n, r, min(ratios), max(ratios), 1 / r,
                   max(rss[new]) * 1024 / size, max(rss[new]) / 1024, size / 2**20))
     if len(sizes) >= 2:
-        lo, hi = results[sizes[0]][0][new], results[sizes[-1]][0][new]
-        print("\nNEW: a line at {:,} topics / at {:,} topics: {:.2f}".format(
-            sizes[-1], sizes[0], statistics.median(hi) / statistics.median(lo)))
-
+        print("\nNEW: a line at {:,} topics / at {:,} topics, median of the rounds: {:.2f} "
+              "({:.2f}-{:.2f})".format(sizes[-1], sizes[0], statistics.median(size_ratios),
+                                       min(size_ratios), max(size_ratios)))
 
 if __name__ == "__main__":
     main()

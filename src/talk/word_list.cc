@@ -1,6 +1,7 @@
 #include "talk/word_list.h"
 
 #include <algorithm>
+#include <span>
 
 #include "kb/normalize.h"
 #include "lettering/glyph_code.h"
@@ -47,7 +48,10 @@ void SplitInput(const Text& input, WordList& list, const kb::TopicStore& store) 
   // From the end of the stored text: each run of letters [start, end) is a
   // word, of which the first 25 bytes are kept. Its position is the length
   // of the text in front of the separator before it (start - 1), or 2 when
-  // the run begins the text.
+  // the run begins the text. The words' index slots are asked for first and
+  // looked up after, so that in a large index their waits overlap.
+  Text keys[WordList::kMaxWords];
+  std::uint32_t hashes[WordList::kMaxWords];
   std::size_t end = size;
   while (end > 0 && list.Count < WordList::kMaxWords) {
     if (!lettering::IsLetter(line[end - 1])) {
@@ -56,9 +60,22 @@ void SplitInput(const Text& input, WordList& list, const kb::TopicStore& store) 
     }
     std::size_t start = end - 1;
     while (start > 0 && lettering::IsLetter(line[start - 1])) --start;
-    const auto position = static_cast<std::uint8_t>(start == 0 ? kStartPosition : start - 1);
-    AddWordBytes(list, line + start, std::min(end - start, WordEntry::kMax), position, store);
+    const std::size_t n = std::min(end - start, WordEntry::kMax);
+    WordEntry& entry = list.Words[list.Count];
+    entry.Text = Text::FromBytes(line + start, n);
+    entry.Position = static_cast<std::uint8_t>(start == 0 ? kStartPosition : start - 1);
+    Text& key = keys[list.Count];
+    key = entry.Text;
+    kb::NormalizeWord(key);
+    hashes[list.Count] = store.TopicTree().Hash(key.data(), key.size());
+    store.PrefetchTopic(hashes[list.Count]);
+    ++list.Count;
     end = start;
+  }
+  for (std::uint8_t i = 0; i < list.Count; ++i) {
+    WordEntry& entry = list.Words[i];
+    entry.Topic = store.TopicTree().Find(std::span(keys[i].data(), keys[i].size()), hashes[i]);
+    if (entry.Topic != nullptr) list.LastTopic = entry.Topic;
   }
 }
 
