@@ -76,6 +76,11 @@ def natter(tools, brain):
             "peak": peak}
 
 
+def Rate(per_second):
+    """Replies a second: whole numbers, two figures below 10."""
+    return "{:,.0f}".format(per_second) if per_second >= 10 else "{:.2g}".format(per_second)
+
+
 def peer(cmd, brain_file, lines, seconds, cwd=HERE):
     out, _, peak = timed(cmd + [brain_file, lines, str(seconds)], cwd=cwd)
     r = json.loads(out.decode().strip().splitlines()[-1])
@@ -130,9 +135,10 @@ def main():
           "| from a topic | peak RSS |")
     print("|---|---:|---:|---:|---:|---:|---:|---:|")
     for r in rows:
-        print("| {} | {:,} | {:.1f} MiB | {:.3f} s | {:,.0f} | {:,} | {:.0%} | {:.0f} MiB |".format(
-            r["engine"], r["topics"], r["size"] / 2**20, r["load"], r["replies"] / r["seconds"],
-            r["replies"], r["from_topic"] / r["replies"], r["peak"] / 1024))
+        print("| {} | {:,} | {:.1f} MiB | {:.3f} s | {} | {:,} | {:.0%} | {:.0f} MiB |".format(
+            r["engine"], r["topics"], r["size"] / 2**20, r["load"],
+            Rate(r["replies"] / r["seconds"]), r["replies"], r["from_topic"] / r["replies"],
+            r["peak"] / 1024))
     print("| Node with an empty RiveScript brain (the floor of both JavaScript rows) | 0 | "
           "| | | | | {:.0f} MiB |".format(floor["peak"] / 1024))
     print()
