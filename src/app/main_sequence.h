@@ -12,6 +12,7 @@
 #include "base/text.h"
 #include "cmdline/banner.h"
 #include "platform/platform.h"
+#include "talk/reply_selection.h"
 
 namespace natter::app {
 
@@ -20,6 +21,8 @@ inline constexpr char kUsageLine[] = "Usage: C:\\>Natter  input.ext  [your-name]
 // The wait after the banner, in one-millisecond steps.
 inline constexpr int kBannerPauseSteps = 10000;
 
+// Natter's version, as `--version` and the package give it.
+inline constexpr char kVersion[] = "1.11";
 inline constexpr char kEnglishTitle[] = "Natter version 1.11";
 
 // The built-in texts the start-up shows before the conversation.
@@ -32,12 +35,16 @@ struct StartupTexts {
 // `args`, the setup file args[0], the font, the header and the whole
 // conversation; returns when the conversation has ended. When the setup
 // file names no log, `log_when_none` is used instead (empty: no log).
+// `observer`, when not null, is told of every reply and the rule that gave
+// it. When the system has no memory left for any allocation
+// (std::bad_alloc), the program ends as the store's memory checks end it:
+// StringOperationError "StrGetMem: Not enough memory", exit code 1.
 // REQUIRES: !args.empty().
 void SetUpAndTalk(platform::Platform& p, const std::vector<std::string>& args,
-                  const Text& log_when_none = Text());
+                  const Text& log_when_none = Text(), talk::ReplyObserver* observer = nullptr);
 
 // Runs Natter with `args` (the command-line arguments after the program
-// name) and ends the process with its exit code.
+// name) and ends the process with its exit code; out of memory as above.
 [[noreturn]] void RunNatter(platform::Platform& p, const std::vector<std::string>& args,
                             StartupTexts texts);
 

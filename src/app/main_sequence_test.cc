@@ -5,8 +5,11 @@
 #include <cstdio>
 #include <fstream>
 #include <sstream>
+#include <string>
 
 #include "app/texts.h"
+#include "lettering/glyph_input.h"
+#include "lettering/utf8.h"
 #include "platform/keyboard.h"
 #include "platform/memory_platform.h"
 
@@ -27,6 +30,12 @@ int RowOf(const platform::MemoryPlatform& p, const std::string& text) {
   for (int r = 1; r <= 25; ++r)
     if (p.TrimmedRow(r) == text) return r;
   return 0;
+}
+
+// One version everywhere: --version, the banner's title and the package.
+TEST(MainSequenceTest, TheVersionIsTheProjectVersion) {
+  EXPECT_STREQ(kVersion, NATTER_PROJECT_VERSION);
+  EXPECT_EQ(std::string(kEnglishTitle), std::string("Natter version ") + kVersion);
 }
 
 TEST(MainSequenceTest, NoArgumentShowsBannerThenUsageWithoutThePause) {
@@ -105,6 +114,66 @@ TEST(MainSequenceTest, ARunFromTheSetupFileToTheFarewell) {
   }
   std::remove(setup.c_str());
   std::remove(log.c_str());
+}
+
+}  // namespace
+}  // namespace natter::app
+
+namespace natter::app {
+namespace {
+
+// The topic index's seed differs from run to run; what the person sees and
+// what the log keeps must not: the demo's conversation under two seeds
+// leaves the same screen and the same log, byte for byte.
+TEST(MainSequenceTest, TheHashSeedChangesNoScreenAndNoLog) {
+  const std::string demo = std::string(NATTER_BINARY_DIR) + "/demo/";
+  const std::string dir = ::testing::TempDir();
+  const std::string setup = dir + "natter_seed.set";
+  {
+    std::ofstream f(setup, std::ios::binary | std::ios::trunc);
+    for (const char* kb : {"greet", "family", "weather", "food", "work", "feelings", "travel",
+                           "leisure", "home", "pools"}) {
+      f << "<" << demo << kb << ".kb\r\n";
+    }
+  }
+  const char* lines[] = {"سلام", "امروز خیلی خسته‌ام", "هوا هم خیلی سرد بود",
+                         "یه چای داغ می‌خوام", "سلام", "مادرم خوبه", "کجا بریم؟", "خداحافظ"};
+  std::string screens[2], logs[2];
+  const std::uint64_t seeds[2] = {1, 0x9e3779b97f4a7c15ull};
+  for (int run = 0; run < 2; ++run) {
+    const std::string log = dir + "natter_seed_" + std::to_string(run) + ".log";
+    std::remove(log.c_str());
+    platform::MemoryPlatform p;
+    p.SetHashSeed(seeds[run]);
+    p.PushKey({'x', 0});  // ends the banner pause
+    for (const char* line : lines) {
+      std::string_view rest = line;
+      while (!rest.empty()) {
+        char32_t cp = 0;
+        const std::size_t n = lettering::DecodeUtf8(rest, &cp);
+        ASSERT_GT(n, 0u);
+        p.PushKey({lettering::GlyphForUnicode(cp), 0});
+        rest.remove_prefix(n);
+      }
+      p.PushKeyCode(platform::kKeyEnter);
+    }
+    try {
+      SetUpAndTalk(p, {setup}, Text(log));
+    } catch (const platform::ExitRequest& e) {
+      ADD_FAILURE() << "exit " << e.code << "\n" << p.TrimmedRow(24);
+    }
+    EXPECT_EQ(p.KeysLeft(), 0u);
+    for (int cell = 0; cell < screen::kCellCount; ++cell) {
+      screens[run] += static_cast<char>(p.Video().Char(cell));
+      screens[run] += static_cast<char>(p.Video().Attr(cell));
+    }
+    logs[run] = ReadAll(log);
+    std::remove(log.c_str());
+  }
+  EXPECT_GT(logs[0].size(), 79u * 20);
+  EXPECT_EQ(screens[0], screens[1]);
+  EXPECT_EQ(logs[0], logs[1]);
+  std::remove(setup.c_str());
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "app/setup_file.h"
 
+#include <cerrno>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -14,18 +15,58 @@ void RestoreHeaderTail(Text& t) {
   for (std::size_t i = 0; i < t.size(); ++i) t[i] ^= kHeaderTailKey;
 }
 
+std::string FolderOf(std::string_view setup_name) {
+  const std::size_t slash = setup_name.rfind('/');
+  if (slash == std::string_view::npos) return std::string();
+  return std::string(setup_name.substr(0, slash + 1));
+}
+
+namespace {
+
+bool UsedAsGiven(const std::string& name, const std::string& folder, const FileExists& exists) {
+  return name.empty() || name[0] == '/' || folder.empty() || exists(name);
+}
+
+}  // namespace
+
+std::string KnowledgeBasePath(const std::string& name, const std::string& folder,
+                              const FileExists& exists) {
+  if (UsedAsGiven(name, folder, exists)) return name;
+  const std::string beside = folder + name;
+  return exists(beside) ? beside : name;
+}
+
+std::string LogPath(const std::string& name, const std::string& folder, const FileExists& exists,
+                    const std::function<bool(const std::string& folder)>& can_create_in) {
+  if (UsedAsGiven(name, folder, exists)) return name;
+  const std::string beside = folder + name;
+  if (exists(beside)) return beside;
+  return beside.size() <= kMaxSetupText && can_create_in(FolderOf(beside)) ? beside : name;
+}
+
+FileExists PlatformFileExists(platform::Platform& p) {
+  return [&p](const std::string& path) {
+    int error = 0;
+    if (p.OpenInput(path, &error) != nullptr) return true;
+    return error != ENOENT && error != ENOTDIR;
+  };
+}
+
 void SetUpFile(platform::Platform& p, const Text& setup_name, const SetupTexts& builtins,
                Text& header_tail, kb::TopicStore& store, Text* log_file_name) {
   Text name = setup_name;
   name.Cut(kMaxSetupText);
-  const Text cannot_open = Text("SetUpFile: can' open ") + name;
+  // The reason follows the name, so that the name itself stays as it is.
+  const auto cannot_open = [&name](int error) {
+    return Text("SetUpFile: can' open ") + name + Text(" (" + platform::ErrorReason(error) + ")");
+  };
   int error = 0;
   std::unique_ptr<platform::InputFile> file = p.OpenInput(name.str(), &error);
-  if (file == nullptr && error == platform::kNotRegularFile) {
-    // A device or a FIFO would be read forever or wait for a writer.
-    platform::FatalExit(p, cannot_open + Text(": not a regular file"));
-  }
-  if (file == nullptr) platform::FatalExit(p, cannot_open);
+  // (A device or a FIFO is refused here too: "(not a regular file)".)
+  if (file == nullptr) platform::FatalExit(p, cannot_open(error));
+  const std::string folder = FolderOf(name.view());
+  const FileExists exists = PlatformFileExists(p);
+  bool log_named = false;
 
   RestoreHeaderTail(header_tail);
   store.ClearHeads();
@@ -40,15 +81,21 @@ void SetUpFile(platform::Platform& p, const Text& setup_name, const SetupTexts& 
                                  Text(" line: ") + Text(std::to_string(line.number)));
     }
     if (!line.empty_line && line.marker == '<') {
-      kb::GetDB(p, line.text(), store);
+      const Text kb_name = line.text();
+      kb::GetDB(p, kb_name, KnowledgeBasePath(kb_name.str(), folder, exists), store);
     } else if (!line.empty_line && line.marker == '>') {
       if (log_file_name != nullptr) *log_file_name = line.text();
+      log_named = true;
     } else {
       p.Con().WriteLn(line.text());
     }
   }
-  if (reader.failed()) platform::FatalExit(p, cannot_open);
+  if (reader.failed()) platform::FatalExit(p, cannot_open(reader.error()));
   file.reset();
+  if (log_file_name != nullptr && log_named) {
+    *log_file_name = Text(LogPath(log_file_name->str(), folder, exists,
+                                  [&p](const std::string& f) { return p.CanCreateIn(f); }));
+  }
 
   if (store.SingleWordReplies() == nullptr) {
     store.AppendResponce(builtins.single_word_reply, kb::Pool::kSingleWord);

@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -137,12 +142,12 @@ TEST_F(SetUpFileTest, SetupFileThatCannotBeOpened) {
   const std::string long_name = std::string(90, 'z');
   const struct {
     std::string name;
-    std::string shown;
+    std::string shown;  // the name, then the reason
   } cases[] = {
-      {"missing.set", "missing.set"},
-      {"locked.set", "locked.set"},
-      {dir, dir},
-      {long_name, std::string(80, 'z')},
+      {"missing.set", "missing.set (No such file or directory)"},
+      {"locked.set", "locked.set (Permission denied)"},
+      {dir, dir + " (Is a directory)"},
+      {long_name, std::string(80, 'z') + " (No such file or directory)"},
   };
   for (const auto& c : cases) {
     FilePlatform p;
@@ -152,14 +157,130 @@ TEST_F(SetUpFileTest, SetupFileThatCannotBeOpened) {
     EXPECT_EQ(ExitCodeOf([&] { SetUpFile(p, Text(c.name), kBuiltins, tail, store, nullptr); }), 2);
     // A line end, then the message (a long one wraps at column 80).
     EXPECT_EQ(p.TrimmedRow(1), "");
-    EXPECT_EQ(p.TrimmedRow(2) + p.TrimmedRow(3), "SetUpFile: can' open " + c.shown);
+    std::string shown = p.Row(2) + p.TrimmedRow(3);
+    shown.erase(shown.find_last_not_of(' ') + 1);
+    EXPECT_EQ(shown, "SetUpFile: can' open " + c.shown) << c.name;
     EXPECT_EQ(tail, Text("abc"));
   }
   FilePlatform p;
   p.AddFailingFile("broken.set", "-a\r\n-b\r\n", 5);
   kb::TopicStore store(p);
   EXPECT_EQ(ExitCodeOf([&] { SetUpFile(p, "broken.set", kBuiltins, tail_, store, nullptr); }), 2);
-  EXPECT_EQ(p.TrimmedRow(3), "SetUpFile: can' open broken.set");
+  EXPECT_EQ(p.TrimmedRow(3), "SetUpFile: can' open broken.set (Input/output error)");
+}
+
+// A name that is not there as given is looked for beside the setup file; a
+// log that is in neither place is made beside it when that folder is
+// writable, else as given.
+TEST(SetupNamesTest, NamesNotFoundAsGivenAreTakenBesideTheSetupFile) {
+  const std::set<std::string> files = {"here.kb", "demo/here.kb", "demo/there.kb",
+                                       "demo/old.log", "cwd.log", "demo/sub/x.kb"};
+  const FileExists exists = [&](const std::string& path) { return files.count(path) != 0; };
+  const auto writable = [](const std::string& folder) { return folder == "demo/"; };
+  const struct {
+    const char* name;
+    const char* folder;
+    const char* kb;   // KnowledgeBasePath
+    const char* log;  // LogPath
+  } cases[] = {
+      {"here.kb", "demo/", "here.kb", "here.kb"},  // exists as given: as today
+      {"there.kb", "demo/", "demo/there.kb", "demo/there.kb"},
+      {"sub/x.kb", "demo/", "demo/sub/x.kb", "demo/sub/x.kb"},
+      // A new log beside the setup file: its folder is writable.
+      {"missing.kb", "demo/", "missing.kb", "demo/missing.kb"},
+      {"sub/new.log", "demo/", "sub/new.log", "sub/new.log"},    // demo/sub/ is not
+      {"old.log", "demo/", "demo/old.log", "demo/old.log"},
+      {"cwd.log", "demo/", "cwd.log", "cwd.log"},
+      {"there.kb", "", "there.kb", "there.kb"},                  // no folder: as given
+      {"/abs/there.kb", "demo/", "/abs/there.kb", "/abs/there.kb"},
+      {"", "demo/", "", ""},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(KnowledgeBasePath(c.name, c.folder, exists), c.kb) << c.name;
+    EXPECT_EQ(LogPath(c.name, c.folder, exists, writable), c.log) << c.name;
+  }
+  // A log path beside the setup file that a log name could not hold.
+  const std::string deep = "/" + std::string(70, 'd') + "/";
+  EXPECT_EQ(LogPath("natter.log", deep, exists, [](const std::string&) { return true; }),
+            "natter.log");
+  EXPECT_EQ(FolderOf("a/b/demo.set"), "a/b/");
+  EXPECT_EQ(FolderOf("/demo.set"), "/");
+  EXPECT_EQ(FolderOf("demo.set"), "");
+}
+
+// Started from another folder, the setup file's knowledge bases and log are
+// its own; the heading and messages still name them as written.
+TEST(SetupNamesTest, SetUpFileFindsItsFilesBesideIt) {
+  for (bool writable : {true, false}) {
+    FilePlatform p;
+    p.SetMemoryOnly(true);
+    if (writable) p.AllowCreateIn("/usr/share/natter/demo/");
+    p.AddFile("/usr/share/natter/demo/demo.set", "<greet.kb\r\n<bad.kb\r\n>natter.log\r\n");
+    p.AddFile("/usr/share/natter/demo/greet.kb", ">HI\r\n:hello\r\n");
+    p.AddFile("/usr/share/natter/demo/bad.kb", "?fine\r\n>A\r\n>B\r\n");
+    kb::TopicStore store(p);
+    Text tail, log;
+    EXPECT_EQ(ExitCodeOf([&] {
+                SetUpFile(p, "/usr/share/natter/demo/demo.set", kBuiltins, tail, store, &log);
+              }),
+              3);
+    EXPECT_EQ(p.TrimmedRow(2).substr(0, 19), "Loading (greet.kb) ");
+    EXPECT_EQ(p.TrimmedRow(3).substr(0, 17), "Loading (bad.kb) ");
+    EXPECT_EQ(p.TrimmedRow(4), " TalkError: GetDB: incorrect using \">\" in bad.kb line: 3");
+    EXPECT_EQ(Texts(store.FindTopic("HI")->Responces), Strings{"hello"});
+
+    p.AddFile("/usr/share/natter/demo/bad.kb", "?fine\r\n");
+    kb::TopicStore again(p);
+    ASSERT_EQ(ExitCodeOf([&] {
+                SetUpFile(p, "/usr/share/natter/demo/demo.set", kBuiltins, tail, again, &log);
+              }),
+              -1);
+    EXPECT_EQ(log, Text(writable ? "/usr/share/natter/demo/natter.log" : "natter.log"));
+  }
+}
+
+// A NUL byte would make the system open a shorter name: another file.
+TEST_F(SetUpFileTest, ANameWithANulByteIsRefusedWithItsLine) {
+  using namespace std::string_literals;
+  p_.AddFile("a", ">A\r\n:x\r\n");
+  EXPECT_EQ(Run("-shown\r\n<a\0b.kb\r\n"s), 2);
+  EXPECT_EQ(p_.TrimmedRow(3), "SetUpFile: NUL byte in the file name in demo.set line: 2");
+  EXPECT_EQ(store_.TopicCount(), 0u);
+  FilePlatform p;
+  p.AddFile("s.set", ">x\0.log\r\n"s);
+  kb::TopicStore store(p);
+  Text log;
+  EXPECT_EQ(ExitCodeOf([&] { SetUpFile(p, "s.set", kBuiltins, tail_, store, &log); }), 2);
+  EXPECT_EQ(p.TrimmedRow(2), "SetUpFile: NUL byte in the file name in s.set line: 1");
+  EXPECT_EQ(log, Text());
+}
+
+// A FIFO or a device would wait for a writer or be read forever: refused at
+// once, with the reason.
+TEST(SetUpFileFilesTest, FilesThatAreNotRegularAreRefused) {
+  const std::string fifo = ::testing::TempDir() + "natter_setup_fifo_" + std::to_string(getpid());
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const struct {
+    std::string setup;  // a real file when not "s.set"
+    int code;
+    std::string message;
+  } cases[] = {
+      {fifo, 2, "SetUpFile: can' open " + fifo + " (not a regular file)"},
+      {"/dev/zero", 2, "SetUpFile: can' open /dev/zero (not a regular file)"},
+      {"s.set", 2, "File not found (/dev/zero: not a regular file)"},
+  };
+  for (const auto& c : cases) {
+    FilePlatform p;
+    p.AddFile("s.set", "</dev/zero\r\n");
+    kb::TopicStore store(p);
+    Text tail;
+    EXPECT_EQ(ExitCodeOf([&] { SetUpFile(p, Text(c.setup), kBuiltins, tail, store, nullptr); }),
+              c.code);
+    std::string screen = p.Screen();
+    std::erase(screen, '\n');  // a long message wraps
+    EXPECT_EQ(screen.substr(screen.size() - c.message.size()), c.message) << c.setup;
+  }
+  std::remove(fifo.c_str());
 }
 
 // Failures of a knowledge base named in the setup file end set-up with their

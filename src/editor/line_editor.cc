@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <cassert>
+#include <optional>
 
+#include "editor/number_run.h"
 #include "lettering/glyph_code.h"
 #include "lettering/shaping.h"
 #include "platform/keyboard.h"
@@ -60,6 +62,7 @@ class LineEditor {
   }
 
   void InsertTyped(std::uint8_t ch);
+  void NonJoiner();
   void CursorLeft();
   void CursorRight();
   void CursorHome();
@@ -88,7 +91,7 @@ const LineEditor::Binding LineEditor::kBindings[] = {
     {platform::kKeyHome, &LineEditor::CursorHome},    {platform::kKeyEnd, &LineEditor::CursorEnd},
     {platform::kKeyDel, &LineEditor::DeleteAtCursor}, {platform::kKeyBackspace, &LineEditor::DeleteRightOfCursor},
     {platform::kKeyF8, &LineEditor::RecallPrevious},  {platform::kKeyF9, &LineEditor::PrependPrevious},
-    {platform::kKeyCtrlY, &LineEditor::ClearLine},
+    {platform::kKeyCtrlY, &LineEditor::ClearLine},    {platform::kKeyZwnj, &LineEditor::NonJoiner},
 };
 
 std::uint16_t LineEditor::Run(std::uint8_t prompt) {
@@ -126,20 +129,33 @@ std::uint16_t LineEditor::Run(std::uint8_t prompt) {
 
 void LineEditor::InsertTyped(std::uint8_t ch) {
   if (Length() >= static_cast<std::size_t>(max_len_)) return;
-  if (TypesAsBreak(ch)) {
-    lettering::ShapeBreak(line_, cursor_index_);
+  if (std::optional<std::size_t> cursor = TypeIntoNumber(line_, cursor_index_, ch)) {
+    cursor_index_ = *cursor;
+    DrawLine(line_);
   } else {
-    ch = lettering::ShapeTyped(ch, line_, cursor_index_);
+    if (TypesAsBreak(ch)) {
+      lettering::ShapeBreak(line_, cursor_index_);
+    } else {
+      ch = lettering::ShapeTyped(ch, line_, cursor_index_);
+    }
+    line_.Insert(cursor_index_, ch);
+    // The characters left of the new one moved a cell left, and shaping
+    // changed at most its neighbours; right of the old character at the
+    // cursor, every cell stands as drawn.
+    const std::size_t changed = std::min(cursor_index_ + 2, Length());
+    screen::WriteAt(p_.Con(), field_col_ - static_cast<int>(Length() - changed), field_row_,
+                    line_.data(), changed);
   }
-  line_.Insert(cursor_index_, ch);
-  // The characters left of the new one moved a cell left, and shaping
-  // changed at most its neighbours; right of the old character at the
-  // cursor, every cell stands as drawn.
-  const std::size_t changed = std::min(cursor_index_ + 2, Length());
-  screen::WriteAt(p_.Con(), field_col_ - static_cast<int>(Length() - changed), field_row_,
-                  line_.data(), changed);
-  --cursor_x_;
+  // The line grew by one cell on its left; the cursor keeps its character.
+  cursor_x_ = field_col_ - static_cast<int>(Length()) + static_cast<int>(cursor_index_);
   MoveCursor();
+}
+
+void LineEditor::NonJoiner() {
+  // It takes no cell: the letters beside the cursor take the forms a word
+  // break gives them, and the next letter typed begins a new join.
+  lettering::ShapeBreak(line_, cursor_index_);
+  DrawLine(line_);
 }
 
 void LineEditor::CursorLeft() {
@@ -177,7 +193,7 @@ void LineEditor::DeleteAtCursor() {
 
 void LineEditor::DeleteRightOfCursor() {
   if (cursor_index_ >= Length()) return;
-  line_.Erase(cursor_index_);
+  EraseRightOfCursor(line_, cursor_index_);
   ++cursor_x_;
   MoveCursor();
   DrawLine(Text(" ") + line_);

@@ -19,6 +19,11 @@
 // the empty cell left of the line); Del removes the character under the
 // cursor, Backspace the one right of it; F8 recalls `previous`, F9 puts it
 // left of the line, Ctrl-Y empties the line; Enter and Esc end the edit.
+// The ZWNJ key (kKeyZwnj) takes no cell: it settles the letters on both
+// sides of the cursor as a typed space would, so that «خسته‌ام» keeps heh
+// and alef apart. Numbers read left to right inside the line: digits typed
+// in a row stand in the order typed, and Backspace next to a number takes
+// its last digit (editor/number_run.h).
 // Every other key is ignored. A key that would make the line longer than
 // `max_len`, and a recall that would not fit, are dropped without a sound.
 #pragma once

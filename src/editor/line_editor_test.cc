@@ -9,6 +9,7 @@
 #include "lettering/glyph_code.h"
 #include "lettering/glyph_display.h"
 #include "lettering/glyph_input.h"
+#include "lettering/persian_text.h"
 #include "lettering/utf8.h"
 #include "platform/keyboard.h"
 #include "platform/memory_platform.h"
@@ -241,7 +242,8 @@ TEST(EditorRandomTest, AnyKeysKeepTheFieldWhole) {
   };
   const std::uint16_t kEditKeys[] = {platform::kKeyLeft,      platform::kKeyRight,  platform::kKeyHome, platform::kKeyEnd,   platform::kKeyDel,
                                      platform::kKeyBackspace, platform::kKeyF8,     platform::kKeyF9,   platform::kKeyCtrlY, platform::kKeyF1,
-                                     platform::kKeyUp,        platform::kKeyInsert, 9,        1};
+                                     platform::kKeyUp,        platform::kKeyInsert, 9,        1,
+                                     platform::kKeyZwnj};
   for (int run = 0; run < 300; ++run) {
     SCOPED_TRACE(run);
     platform::MemoryPlatform p;
@@ -262,7 +264,8 @@ TEST(EditorRandomTest, AnyKeysKeepTheFieldWhole) {
             p.PushKeyCode(static_cast<std::uint16_t>(32 + next(224)));  // any typed byte
             break;
           default:
-            p.PushText(std::string(1, "sghl fun,;'M"[next(12)]));  // letters and breaks
+            // letters, breaks, digits and full stops
+            p.PushText(std::string(1, "sghl fun,;'M25.."[next(16)]));
             break;
         }
       }
@@ -381,6 +384,141 @@ TEST_F(EditorTest, WordsTypedInUnicodeJoinAsStandardShapingDoes) {
   }
 }
 
+// The keys a terminal with a Persian layout sends for `logical`: each
+// character as the key decoder gives it (ZWNJ as its own key).
+void PushTyped(platform::MemoryPlatform& p, const std::u32string& logical) {
+  for (char32_t cp : logical) {
+    if (cp == 0x200C) {
+      p.PushKeyCode(platform::kKeyZwnj);
+    } else if (cp < 0x80) {
+      p.PushKeyCode(static_cast<std::uint16_t>(cp));
+    } else {
+      const std::uint8_t g = lettering::GlyphForUnicode(cp);
+      ASSERT_NE(g, 0) << static_cast<int>(cp);
+      p.PushKey(platform::KeyStroke{g, 0});
+    }
+  }
+}
+
+// Lines with a ZWNJ or a number, typed in reading order: the field shows
+// what standard bidi and shaping draw (the ZWNJ takes no cell, numbers read
+// left to right), and the line, as the transcript and the log keep it,
+// reads back as what was typed, ZWNJ included.
+TEST_F(EditorTest, ZwnjAndNumbersShowAsStandardShapingAndBidiDraw) {
+  p_.Video().SetFontLoaded(true);
+  static const char* const kLines[] = {
+      "خسته‌ام",
+      "می‌خوام برم",
+      "کتاب‌ها رو خوندی؟",
+      "بی‌حوصله‌ام",
+      "من ۲۵ سالمه",
+      "۱۴۰۳",
+      "سال 2024 بود",
+      "قیمتش ۲.۵ میلیونه",
+      "دمای هوا ۳۷.۵ درجه‌ست",
+      "اتاق ۱۲ و ۱۳",
+      "ساعت۵",
+      "دیروز ۲۵ بود.",
+      "فقط ۷.",
+      "۱۲ ۳۴ ۵۶",
+      "نسخه ۱.۲.۳",
+  };
+  for (const char* text : kLines) {
+    SCOPED_TRACE(text);
+    const std::u32string logical = lettering::DecodeForTest(text);
+    const std::u32string want = lettering::FribidiShown(logical);
+    line_.clear();
+    PushTyped(p_, logical);
+    Keys({platform::kKeyEnter});
+    EXPECT_EQ(Edit(), platform::kKeyEnter);
+    ASSERT_EQ(line_.size(), want.size());
+    EXPECT_EQ(ToText(ShownField(p_, kFieldCol - static_cast<int>(want.size()) + 1)), ToText(want));
+    // What the log keeps reads back as the line typed (the digit keys type
+    // Persian digits).
+    std::u32string typed = logical;
+    for (char32_t& c : typed)
+      if (c >= '0' && c <= '9') c = 0x06F0 + (c - '0');
+    EXPECT_EQ(lettering::GlyphToLogical(line_.view()), ToText(typed));
+    EXPECT_EQ(CursorCol(), kFieldCol - static_cast<int>(want.size()));
+  }
+}
+
+TEST_F(EditorTest, AZwnjTakesNoCellAndBreaksTheJoinOnBothSides) {
+  // Typed between two letters of a word, with the cursor moved there: the
+  // letters on both sides take their break forms; nothing is inserted.
+  line_.clear();
+  PushTyped(p_, lettering::DecodeForTest("کتابها"));
+  Keys({platform::kKeyHome, platform::kKeyLeft, platform::kKeyLeft, platform::kKeyLeft,
+        platform::kKeyLeft, platform::kKeyZwnj, platform::kKeyEnter});
+  Edit();
+  EXPECT_EQ(lettering::GlyphToLogical(line_.view()), "کتاب‌ها");
+  EXPECT_EQ(CursorCol(), kFieldCol - 6 + 2);
+  // On an empty line, or twice in a row, it changes nothing.
+  line_.clear();
+  Keys({platform::kKeyZwnj, platform::kKeyZwnj, platform::kKeyEsc});
+  Edit();
+  EXPECT_TRUE(line_.empty());
+  EXPECT_EQ(CursorCol(), kFieldCol);
+}
+
+// Digit keys and editing keys around numbers. Lines are written in screen
+// order with 0-9 for the digits 80h-89h; "!" stands for any character that
+// is not part of a number.
+TEST_F(EditorTest, NumbersReadLeftToRightWhileTypingAndEditing) {
+  auto glyphs = [](const std::string& s) {
+    std::string out;
+    for (char c : s) out.push_back(c >= '0' && c <= '9' ? static_cast<char>(0x80 + (c - '0')) : c);
+    return out;
+  };
+  using K = std::vector<std::uint16_t>;
+  const std::uint16_t kBs = platform::kKeyBackspace, kLeft = platform::kKeyLeft,
+                      kRight = platform::kKeyRight, kHome = platform::kKeyHome,
+                      kDel = platform::kKeyDel, kF8 = platform::kKeyF8;
+  static const struct {
+    const char* name;
+    const char* previous;
+    K keys;
+    const char* line;
+    int cursor;  // CursorIndex afterwards
+  } kCases[] = {
+      {"digits in a row read as typed", "", {'2', '5'}, "25", 0},
+      {"the next sign goes left of the number", "", {'2', '5', '!'}, "!25", 0},
+      {"a number after a sign", "", {'!', '1', '2'}, "12!", 0},
+      {"a decimal separator between digits", "", {'2', '.', '5'}, "2.5", 0},
+      {"a full stop after a number stands left of it", "", {'2', '.'}, ".2", 0},
+      {"two stops: the second is no separator", "", {'2', '.', '.', '5'}, "5..2", 0},
+      {"backspace takes the digit typed last", "", {'2', '3', kBs, '5'}, "25", 0},
+      {"backspace after a separator's digit puts the stop back", "", {'2', '.', '5', kBs}, ".2", 0},
+      {"backspace on the stop, then a digit", "", {'2', '.', kBs, '5'}, "25", 0},
+      {"backspace takes the sign typed after a number", "", {'2', '5', '!', kBs}, "25", 0},
+      {"typing inside a number", "", {'1', '2', '3', '4', kRight, kRight, '9'}, "12934", 3},
+      {"typing at a number's right end", "", {'1', '2', kHome, '3'}, "123", 3},
+      {"a sign at a number's right end", "", {'1', '2', kHome, '!'}, "12!", 2},
+      {"a separator typed inside a number", "", {'1', '2', '3', '4', kRight, kRight, '.', '5'},
+       "12.534", 4},
+      {"backspace inside a number removes right of the cursor", "",
+       {'1', '2', '3', '4', kRight, kRight, kBs}, "124", 2},
+      {"del removes the character under the cursor", "", {'!', '2', '5', kRight, kDel}, "5!", 0},
+      {"left and right move over the cells", "", {'2', '5', kRight, kRight, kLeft}, "25", 1},
+      {"a number after a recalled number continues it", "12!", {kF8, '3'}, "123!", 0},
+      {"a letter-like sign after a recalled number", "12!", {kF8, '#'}, "#12!", 0},
+      {"f9 puts a recalled number left of the line, and typing continues it", "12!",
+       {'#', platform::kKeyF9, '3', kBs, kBs}, "1!#", 0},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    platform::MemoryPlatform p;
+    screen::ShowHeader(p.Con(), screen::HeaderTexts{});
+    for (std::uint16_t k : c.keys) p.PushKeyCode(k);
+    p.PushKeyCode(platform::kKeyEsc);
+    Text line;
+    EditLine(p, '<', line, Text(glyphs(c.previous)), kFieldCol, kFieldRow, kMaxLen);
+    EXPECT_EQ(line.str(), glyphs(c.line));
+    EXPECT_EQ(p.Row(kFieldRow).substr(3), FieldOf(glyphs(c.line)));
+    EXPECT_EQ(p.Con().WhereX(), kFieldCol - static_cast<int>(line.size()) + c.cursor);
+  }
+}
+
 // The editor redraws only the cells a typed key changes. After any number
 // of keys (the edit ended there by Esc, which draws nothing more), the field
 // must show exactly the line, right-aligned, as a whole redraw would.
@@ -400,7 +538,7 @@ TEST(EditorRandomTest, EveryKeyLeavesTheFieldAsAWholeRedrawWould) {
       if (r == 0) {
         keys.push_back(kMoves[next(std::size(kMoves))]);
       } else {
-        keys.push_back(static_cast<std::uint8_t>("sghl fun,;'M]i1"[next(15)]));
+        keys.push_back(static_cast<std::uint8_t>("sghl fun,;'M]i1.2"[next(17)]));
       }
     }
     for (std::size_t typed = 0; typed <= keys.size(); ++typed) {

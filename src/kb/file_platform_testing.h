@@ -29,6 +29,9 @@ class FilePlatform : public platform::MemoryPlatform {
     files_[name] = {std::move(bytes), static_cast<long>(good_bytes)};
   }
   void DenyOpen(const std::string& name) { denied_[name] = true; }
+  // New files can be made in `folder` (else only in real writable folders,
+  // and in none when memory-only).
+  void AllowCreateIn(const std::string& folder) { creatable_[folder] = true; }
   void SetReadPiece(std::size_t n) { piece_ = n; }
   void SetMemoryOnly(bool only) { memory_only_ = only; }
   int opens() const { return opens_; }
@@ -46,6 +49,11 @@ class FilePlatform : public platform::MemoryPlatform {
       return nullptr;
     }
     return std::make_unique<MemoryFile>(it->second.bytes, it->second.fail_at, piece_);
+  }
+
+  bool CanCreateIn(const std::string& folder) override {
+    if (creatable_.count(folder) != 0) return true;
+    return !memory_only_ && MemoryPlatform::CanCreateIn(folder);
   }
 
   // The whole screen, rows without trailing spaces, joined by "\n", without
@@ -87,6 +95,7 @@ class FilePlatform : public platform::MemoryPlatform {
 
   std::map<std::string, Entry> files_;
   std::map<std::string, bool> denied_;
+  std::map<std::string, bool> creatable_;
   std::size_t piece_ = std::size_t{1} << 16;
   bool memory_only_ = false;
   int opens_ = 0;

@@ -228,8 +228,13 @@ std::size_t MakeTopicKeyword(std::span<const std::uint8_t> bytes, std::uint8_t* 
 }
 
 void GetDB(platform::Platform& p, const Text& file_name, TopicStore& store) {
+  GetDB(p, file_name, file_name.str(), store);
+}
+
+void GetDB(platform::Platform& p, const Text& file_name, const std::string& path,
+           TopicStore& store) {
   int error = 0;
-  std::unique_ptr<platform::InputFile> file = p.OpenInput(file_name.str(), &error);
+  std::unique_ptr<platform::InputFile> file = p.OpenInput(path, &error);
   if (p.Memory().TotalFree() < kMinFreeToLoad) {
     platform::TalkError(p, Text("GetDB: max available memory blaock = ") +
                           Decimal(p.Memory().LargestFree()));

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
 
 #include "base/text.h"
 #include "kb/topic_store.h"
@@ -31,6 +32,10 @@ inline constexpr std::size_t kMinFreeToLoad = 512;
 //     line);
 //   the budget runs out: StringOperationError (see TopicStore).
 void GetDB(platform::Platform& p, const Text& file_name, TopicStore& store);
+// The same, opening `path`, while the heading and the messages name the
+// file `file_name`, as the setup file wrote it.
+void GetDB(platform::Platform& p, const Text& file_name, const std::string& path,
+           TopicStore& store);
 
 // The keyword that a topic line's text stands for: every space removed, then
 // normalised.

@@ -4,27 +4,18 @@
 #include <cstddef>
 
 #include "lettering/glyph_code.h"
+#include "lettering/letter_folds.h"
 
 namespace natter::lettering {
 namespace {
 
-// Letters of other Arabic-script layouts that Persian writes with its own.
-struct Fold {
-  char32_t from, to;
-};
-constexpr Fold kFolds[] = {
-    {0x064A, 0x06CC},  // Arabic yeh -> Persian yeh
-    {0x0649, 0x06CC},  // alef maksura -> Persian yeh
-    {0x0643, 0x06A9},  // Arabic kaf -> keheh
-};
-
 // The code of one character, worked out from the tables.
-constexpr std::uint8_t Compute(char32_t cp) {
+std::uint8_t Compute(char32_t cp) {
   if (cp < 0x80) return 0;
   if (cp >= 0x06F0 && cp <= 0x06F9) return static_cast<std::uint8_t>(0x80 + (cp - 0x06F0));
   if (cp >= 0x0660 && cp <= 0x0669) return static_cast<std::uint8_t>(0x80 + (cp - 0x0660));
-  for (const Fold& f : kFolds)
-    if (cp == f.from) cp = f.to;
+  cp = FoldLetter(cp);
+  if (cp == '.') return '.';
   if (std::uint8_t code = CodeOfLetter(cp); code != 0) return code;
   for (int c = 0x80; c < 256; ++c)
     if (kGlyphCode[c].kind == GlyphKind::kSign && kGlyphCode[c].shown == cp)
@@ -32,24 +23,28 @@ constexpr std::uint8_t Compute(char32_t cp) {
   return 0;
 }
 
-// The Arabic block, where a Persian keyboard's keys all are, worked out at
-// compile time: a typed letter is one table step.
+// The Arabic block, where a Persian keyboard's keys all are, worked out
+// once, at the first key typed from it: a typed letter is one table step.
 constexpr char32_t kBlockFirst = 0x0600;
 constexpr std::size_t kBlockSize = 0x100;
 
-constexpr std::array<std::uint8_t, kBlockSize> BuildBlock() {
-  std::array<std::uint8_t, kBlockSize> codes{};
-  for (std::size_t i = 0; i < kBlockSize; ++i) codes[i] = Compute(kBlockFirst + static_cast<char32_t>(i));
-  return codes;
-}
-constexpr std::array<std::uint8_t, kBlockSize> kBlock = BuildBlock();
+struct Block {
+  std::array<std::uint8_t, kBlockSize> codes;
+  Block() {
+    for (std::size_t i = 0; i < kBlockSize; ++i)
+      codes[i] = Compute(kBlockFirst + static_cast<char32_t>(i));
+  }
+};
 
 }  // namespace
 
 std::uint8_t GlyphForUnicode(char32_t cp) {
   if (cp < 0x80) return 0;
-  const char32_t i = cp - kBlockFirst;
-  return i < kBlockSize ? kBlock[i] : Compute(cp);
+  if (const char32_t i = cp - kBlockFirst; i < kBlockSize) {
+    static const Block block;
+    return block.codes[i];
+  }
+  return Compute(cp);
 }
 
 }  // namespace natter::lettering

@@ -8,6 +8,7 @@
 #include <numeric>
 
 #include "lettering/glyph_code.h"
+#include "lettering/letter_folds.h"
 #include "lettering/utf8.h"
 
 namespace natter::lettering {
@@ -32,12 +33,12 @@ std::uint8_t SignCode(char32_t cp) {
 
 // The character that stands for `cp` in the text given to FriBidi (letters
 // and digits folded to the Persian ones), or 0 when it has no glyph code.
+// A character that the letter folds leave out is not called here.
 char32_t Accept(char32_t cp) {
   if (cp >= 0x20 && cp < 0x7F) return cp;
   if (cp >= 0x06F0 && cp <= 0x06F9) return cp;
   if (cp >= 0x0660 && cp <= 0x0669) return kPersianZero + (cp - 0x0660);
-  if (cp == 0x064A || cp == 0x0649) return 0x06CC;  // Arabic yeh, alef maksura
-  if (cp == 0x0643) return 0x06A9;                  // Arabic kaf
+  if (IsFolded(cp)) return FoldLetter(cp);
   if (cp == kZwnj) return cp;
   if (CodeOfLetter(cp) != 0 || SignCode(cp) != 0 || FrameCode(cp) != 0) return cp;
   return 0;
@@ -121,6 +122,7 @@ GlyphLine Convert(std::u32string_view line) {
   GlyphLine out;
   std::u32string kept;
   for (std::size_t i = 0; i < line.size(); ++i) {
+    if (IsFolded(line[i]) && FoldLetter(line[i]) == 0) continue;
     char32_t a = Accept(line[i]);
     if (a == 0) {
       out.unknown.push_back({i + 1, line[i] > 0x10FFFF ? U'\uFFFD' : line[i]});

@@ -146,12 +146,29 @@ TEST(PersianTextTest, DigitsFoldsAndSigns) {
   EXPECT_EQ(GlyphToLogical(g.glyphs), "(سلام)");
 }
 
+TEST(PersianTextTest, LettersWithoutCodesAreFoldedAndVowelSignsLeftOut) {
+  static const struct {
+    const char* written;
+    const char* read_as;
+  } cases[] = {
+      {"رئیس", "رییس"},     {"أمید", "امید"},        {"إسلام", "اسلام"},  {"ٱلله", "الله"},
+      {"مؤسسه", "موسسه"},   {"مدرسة", "مدرسه"},      {"خانۀ ما", "خانه ما"},
+      {"خانهٔ ما", "خانه ما"}, {"مُحَمَّد", "محمد"}, {"کتاباً", "کتابا"}, {"رحمٰن", "رحمن"},
+      {"۲٫۵ کیلو", "۲.۵ کیلو"},
+  };
+  for (const auto& c : cases) {
+    GlyphLine g = LogicalToGlyph(std::string_view(c.written));
+    EXPECT_TRUE(g.unknown.empty()) << c.written;
+    EXPECT_EQ(g.glyphs, LogicalToGlyph(std::string_view(c.read_as)).glyphs) << c.written;
+  }
+}
+
 TEST(PersianTextTest, UnknownCharactersAreReportedWithTheirColumn) {
-  // A vowel mark (column 2), a Cyrillic letter (column 5), a tab (column 6).
-  GlyphLine g = LogicalToGlyph(std::string_view("بَاب Ж\tا"));
+  // A guillemet (column 2), a Cyrillic letter (column 6), a tab (column 7).
+  GlyphLine g = LogicalToGlyph(std::string_view("ب«اب Ж\tا"));
   ASSERT_EQ(g.unknown.size(), 3u);
   EXPECT_EQ(g.unknown[0].column, 2u);
-  EXPECT_EQ(g.unknown[0].character, U'\u064E');
+  EXPECT_EQ(g.unknown[0].character, U'«');
   EXPECT_EQ(g.unknown[1].column, 6u);
   EXPECT_EQ(g.unknown[1].character, U'Ж');
   EXPECT_EQ(g.unknown[2].column, 7u);

@@ -151,11 +151,6 @@ int OpenRegular(const std::string& path, int flags, mode_t mode, struct stat* st
 
 }  // namespace
 
-std::string ErrorText(int error) {
-  if (error == kNotRegularFile) return "not a regular file";
-  return std::strerror(error);
-}
-
 std::unique_ptr<InputFile> OpenPosixInput(const std::string& path, int* error) {
   int why = 0;
   struct stat st {};
@@ -183,6 +178,16 @@ std::unique_ptr<OutputFile> OpenPosixLog(const std::string& path, int* error) {
   }
   if (error != nullptr) *error = why;
   return nullptr;
+}
+
+bool PosixCanCreateIn(const std::string& folder) {
+  return ::access(folder.empty() ? "." : folder.c_str(), W_OK | X_OK) == 0;
+}
+
+std::string ErrorReason(int error) {
+  if (error == kNotRegularFile) return "not a regular file";
+  const char* reason = ::strerrordesc_np(error);
+  return reason != nullptr ? reason : "error " + std::to_string(error);
 }
 
 }  // namespace natter::platform

@@ -20,9 +20,6 @@ namespace natter::platform {
 
 // The code of a name that is no regular file (not an errno value).
 inline constexpr int kNotRegularFile = -1000;
-// What an error code means, for a message: the system's text of an errno
-// value, or "not a regular file".
-std::string ErrorText(int error);
 
 class InputFile {
  public:
@@ -64,5 +61,12 @@ std::unique_ptr<InputFile> OpenPosixInput(const std::string& path, int* error);
 // back), never truncated; a missing one is made afresh. A name that is no
 // regular file, or a symbolic link that leads nowhere, is refused.
 std::unique_ptr<OutputFile> OpenPosixLog(const std::string& path, int* error);
+// Whether a new file can be made in `folder` ("" is the current directory).
+bool PosixCanCreateIn(const std::string& folder);
+
+// The reason an errno-style code stands for, in English whatever the
+// locale ("No such file or directory"), since Natter's messages are; for
+// kNotRegularFile "not a regular file".
+std::string ErrorReason(int error);
 
 }  // namespace natter::platform

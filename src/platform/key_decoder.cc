@@ -3,12 +3,17 @@
 #include <array>
 
 #include "lettering/utf8.h"
+#include "platform/keyboard.h"
 
 namespace natter::platform {
 namespace {
 
 constexpr KeyStroke Extended(std::uint8_t scan) { return KeyStroke{0, scan}; }
 constexpr KeyStroke kNoKey{0, 0};
+// The zero-width non-joiner has no glyph code; it is the extended key that
+// the line editor takes for it (kKeyZwnj).
+constexpr char32_t kZwnj = 0x200C;
+constexpr std::uint8_t kZwnjScan = kKeyZwnj - 256;
 
 // VT220-style "ESC [ n ~" keys, by n.
 struct TildeKey {
@@ -135,6 +140,10 @@ std::size_t KeyDecoder::DecodeOne(std::string_view s, std::vector<KeyStroke>* ou
   char32_t cp = 0;
   const std::size_t used = lettering::DecodeUtf8(s, &cp);
   if (used == 0) return IncompleteUtf8(s) ? 0 : 1;  // wait for the rest, or drop one byte
+  if (cp == kZwnj) {
+    out->push_back(Extended(kZwnjScan));
+    return used;
+  }
   const std::uint8_t glyph = to_glyph_ != nullptr ? to_glyph_(cp) : 0;
   if (glyph != 0) out->push_back(KeyStroke{glyph, 0});
   return used;

@@ -12,7 +12,7 @@
 // (13); a modifier on a function or cursor key (Ctrl-Left ...) is dropped;
 // an unknown escape sequence is swallowed whole; a non-ASCII character is
 // typed as the glyph code that `to_glyph` gives it, and dropped when that is
-// 0; malformed UTF-8 is dropped byte by byte without losing the next key.
+// 0, except the ZWNJ (U+200C), which is the extended key kKeyZwnj; malformed UTF-8 is dropped byte by byte without losing the next key.
 // Bracketed-paste markers are dropped, so pasted text arrives as typed keys.
 #pragma once
 

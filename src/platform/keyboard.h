@@ -29,6 +29,9 @@ enum KeyCode : std::uint16_t {
   kKeyPageDown = 256 + 0x51,
   kKeyInsert = 256 + 0x52,
   kKeyDel = 256 + 0x53,
+  // The zero-width non-joiner of a Persian keyboard layout, which has no
+  // glyph code: the key decoder gives it the code of Alt-Space.
+  kKeyZwnj = 256 + 0x39,
 };
 
 // True when a keystroke waits; consumes nothing.

@@ -79,6 +79,8 @@ class Platform {
   virtual std::unique_ptr<OutputFile> OpenOutput(const std::string& path, int* error) {
     return OpenPosixLog(path, error);
   }
+  // Whether a new file can be made in `folder` ("" is the current folder).
+  virtual bool CanCreateIn(const std::string& folder) { return PosixCanCreateIn(folder); }
 
   // The seed of the topic index's hash, different in every run, so that no
   // knowledge base can be built to make its keywords collide. Nothing the

@@ -34,13 +34,13 @@ void ConversationLog::OpenLog(const Text& name, bool append) {
   name_.Cut(kNameMax);
   int error = 0;
   file_ = p_.OpenOutput(name_.str(), &error);
-  if (file_ == nullptr) CannotOpen(platform::ErrorText(error));
+  if (file_ == nullptr) CannotOpen(platform::ErrorReason(error));
   if (file_->Size() > 0 && !IsLog()) {
     file_.reset();
     CannotOpen("not a conversation log");
   }
   if (!append) {
-    if (file_->Size() > 0 && !file_->Truncate()) CannotOpen(platform::ErrorText(file_->Error()));
+    if (file_->Size() > 0 && !file_->Truncate()) CannotOpen(platform::ErrorReason(file_->Error()));
   } else {
     file_->EndLastLineFirst();
   }
@@ -52,8 +52,7 @@ void ConversationLog::OpenLog(const Text& name, bool append) {
 
 void ConversationLog::CannotOpen(const std::string& reason) {
   Text m = Text("StartTalk: can' open file for output ") + name_;
-  m += Text(": ");
-  m += Text(reason);
+  m += Text(" (" + reason + ")");
   platform::FatalTranscriptExit(p_, m);
 }
 
@@ -114,8 +113,7 @@ void ConversationLog::CloseLog() {
 void ConversationLog::WriteFailed(int error) {
   p_.SetEndWork(nullptr);  // a footer could not be written either
   Text m = Text("Cant open to log file : ") + name_;
-  m += Text(": ");
-  m += Text(platform::ErrorText(error));
+  m += Text(" (" + platform::ErrorReason(error) + ")");
   platform::FatalTranscriptExit(p_, m);
 }
 

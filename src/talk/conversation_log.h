@@ -24,8 +24,8 @@
 // runs appending to the same log never mix parts of their lines. Sync()
 // pushes the file to the disk; the conversation calls it after each
 // exchange. Any failed write, sync or close ends the program with
-// "Cant open to log file : " + name, then ": " and the system's reason (exit
-// code 4).
+// "Cant open to log file : " + name, then the system's reason in parentheses
+// (exit code 4).
 //
 // While the log is open, an interrupting signal (SIGINT, SIGTERM, SIGHUP)
 // gets its footer written before the program ends (Platform::SetEndWork).
@@ -62,7 +62,7 @@ class ConversationLog {
   // emptied; without, afresh (an existing log is emptied). On failure, and
   // for a file that is not a log, ends the program through
   // FatalTranscriptExit with "StartTalk: can' open file for output " + name
-  // + ": " + the reason (exit code 4).
+  // + " (reason)" (exit code 4).
   void OpenLog(const Text& name, bool append);
   bool LogOpen() const { return file_ != nullptr; }
 

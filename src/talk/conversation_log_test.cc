@@ -217,8 +217,8 @@ TEST(ConversationLogTest, AFailedOpenEndsWithoutEmptyingTheLog) {
   EXPECT_EQ(ExitCodeOf([&] { log.OpenLog(Text("kept.log"), true); }), 4);
   EXPECT_EQ(p.opens, 1);
   EXPECT_EQ(p.files["kept.log"].Contents(), "earlier\r\n");
-  EXPECT_EQ(Shown(p, 24), "StartTalk: can' open file for output kept.log: " +
-                             platform::ErrorText(13));
+  EXPECT_EQ(Shown(p, 24), "StartTalk: can' open file for output kept.log (" +
+                             platform::ErrorReason(13) + ")");
 
   platform::MemoryPlatform real;
   ConversationLog missing_dir(real, texts);
@@ -230,8 +230,8 @@ TEST(ConversationLogTest, AFailedOpenEndsWithoutEmptyingTheLog) {
 
 TEST(ConversationLogTest, FailedWritesSyncsAndClosesEndWithExitCode4) {
   // The message says why, after its own text.
-  const std::string message = "Cant open to log file : bad.log: ";
-  const std::string no_space = platform::ErrorText(ENOSPC), io = platform::ErrorText(EIO);
+  const std::string message = "Cant open to log file : bad.log (";
+  const std::string no_space = platform::ErrorReason(ENOSPC), io = platform::ErrorReason(EIO);
   struct {
     const char* name;
     void (*arm)(LogFilePlatform&);
@@ -257,7 +257,7 @@ TEST(ConversationLogTest, FailedWritesSyncsAndClosesEndWithExitCode4) {
     log.OpenLog(Text("bad.log"), true);
     c.arm(p);
     EXPECT_EQ(ExitCodeOf([&] { c.act(log); }), 4) << c.name;
-    EXPECT_EQ(Shown(p, 24), message + c.reason) << c.name;
+    EXPECT_EQ(Shown(p, 24), message + c.reason + ")") << c.name;
   }
 }
 
@@ -312,7 +312,7 @@ TEST(ConversationLogTest, OnlyALogIsWrittenTo) {
       EXPECT_EQ(code, -1) << c.name << ": " << Shown(p, 24);
     } else {
       EXPECT_EQ(code, 4) << c.name;
-      EXPECT_EQ(Shown(p, 24), cannot + path + ": " + c.reason) << c.name;
+      EXPECT_EQ(Shown(p, 24), cannot + path + " (" + c.reason + ")") << c.name;
     }
   }
   ASSERT_EQ(chdir(cwd), 0);
@@ -368,8 +368,8 @@ TEST(ConversationLogTest, ALineCutShortIsTakenBack) {
       log.WriteLogHeader(Text("Sara"));
       for (int i = 0; i < 10; ++i) log.LogLine(Text("line " + std::to_string(i)));
     });
-    const bool said = Shown(p, 24) == "Cant open to log file : " + path + ": " +
-                                          platform::ErrorText(EFBIG);
+    const bool said = Shown(p, 24) == "Cant open to log file : " + path + " (" +
+                                          platform::ErrorReason(EFBIG) + ")";
     _exit(code == 4 && said ? 0 : 1);
   }
   int status = 0;
@@ -386,7 +386,7 @@ TEST(ConversationLogTest, ADeviceIsNoLog) {
   const LogTexts texts = FixtureLogTexts();
   ConversationLog log(p, texts);
   EXPECT_EQ(ExitCodeOf([&] { log.OpenLog(Text("/dev/full"), true); }), 4);
-  EXPECT_EQ(Shown(p, 24), "StartTalk: can' open file for output /dev/full: not a regular file");
+  EXPECT_EQ(Shown(p, 24), "StartTalk: can' open file for output /dev/full (not a regular file)");
 }
 
 // An interrupting signal gets the footer written: the platform runs the

@@ -39,6 +39,35 @@ struct ReplyTexts {
   Text EchoTail;         // 14, beginning '": ': after an echoed line
 };
 
+// Which rule gave a reply, as AnalyzeTalk reports it to a ReplyObserver.
+enum class ReplyRule : std::uint8_t {
+  kOpeningCue,  // the line without its first word, after the opening cue
+  kClosingCue,  // CueReply, after the closing cue
+  kRepeat,      // a repeated line: a RepeatReplies pick or a built-in text
+  kSingleWord,  // a lone word naming no topic: SingleWordLead or a pick
+  kTopic,       // a reply of the topic the line names
+  kRecall,      // an earlier line answered from a topic
+  kEcho,        // the line itself, quoted
+  kDefault,     // a DefaultReplies pick
+};
+
+struct ReplyDecision {
+  ReplyRule rule = ReplyRule::kDefault;
+  // kRepeat and kSingleWord: the reply was picked from their pool, not made
+  // from a built-in text.
+  bool from_pool = false;
+  const kb::TopicNode* topic = nullptr;  // kTopic: the topic that answered
+};
+
+// Told of every reply AnalyzeTalk gives and why, for tools that explain a
+// conversation; the conversation itself never needs one.
+class ReplyObserver {
+ public:
+  virtual ~ReplyObserver() = default;
+  virtual void Replied(const kb::TopicStore& store, const Text& input, const Text& reply,
+                       const ReplyDecision& decision) = 0;
+};
+
 class ReplySelector {
  public:
   // `p`, `store` and `texts` must outlive the selector. The store's three
@@ -55,6 +84,10 @@ class ReplySelector {
   // topic without responce" (exit code 3).
   Text AnalyzeTalk(const Text& input, const Text& previous, const WordList& words);
 
+  // Tells `observer` (which must outlive the selector; null: nobody) of
+  // every reply from now on.
+  void SetObserver(ReplyObserver* observer) { observer_ = observer; }
+
   void ClearHistory() { history_.ClearHistory(); }
   bool HistoryEmpty() const { return history_.HistoryEmpty(); }
 
@@ -65,7 +98,8 @@ class ReplySelector {
  private:
   Text Pick(kb::ResponceNode* list);
   Text Repeat();
-  Text Select(const Text& input, const Text& previous, const WordList& words, bool* repeat);
+  Text Select(const Text& input, const Text& previous, const WordList& words,
+              ReplyDecision* decision);
 
   platform::Platform& p_;
   kb::TopicStore& store_;
@@ -73,6 +107,7 @@ class ReplySelector {
   InputHistory history_;
   std::uint8_t repeat_count_ = 0;  // wraps from 255 to 0
   RandomGenerator generator_;
+  ReplyObserver* observer_ = nullptr;
 };
 
 }  // namespace natter::talk

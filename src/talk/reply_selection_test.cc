@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "kb/normalize.h"
 #include "platform/memory_platform.h"
 #include "talk/talk_test_texts.h"
 
@@ -136,6 +137,89 @@ TEST_F(ReplySelectionTest, ScriptedExchanges) {
     for (int i = 0; i < c.draws; ++i) reference.RandomDraw(10000);
     EXPECT_EQ(selector.Generator().GeneratorState(), reference.GeneratorState()) << c.name;
     EXPECT_EQ(selector.History().Count, c.history) << c.name;
+  }
+}
+
+// Records what AnalyzeTalk reports.
+class DecisionLog : public ReplyObserver {
+ public:
+  void Replied(const kb::TopicStore&, const Text& input, const Text& reply,
+               const ReplyDecision& d) override {
+    inputs.push_back(input);
+    replies.push_back(reply);
+    decisions.push_back(d);
+  }
+  std::vector<Text> inputs, replies;
+  std::vector<ReplyDecision> decisions;
+};
+
+TEST(ReplyObserverTest, IsToldTheRuleThatGaveEachReply) {
+  const ReplyTexts t = FixtureReplyTexts();
+  struct Step {
+    const char* input;
+    ReplyRule rule;
+    bool from_pool;
+    const char* topic;  // the keyword of the topic that answered, or null
+  };
+  // Draws as in ScriptedExchanges: the first chance test of a run succeeds,
+  // the second fails.
+  struct {
+    const char* name;
+    int skip;
+    std::vector<Step> steps;
+  } cases[] = {
+      {"echo, then a default", 0,
+       {{"هوا سرد است", ReplyRule::kEcho, false, nullptr},
+        {"باران می بارد", ReplyRule::kDefault, true, nullptr}}},
+      {"opening cue", 0, {{"چون هوا سرد است", ReplyRule::kOpeningCue, false, nullptr}}},
+      {"closing cue", 0, {{"خوب است نه", ReplyRule::kClosingCue, false, nullptr}}},
+      {"lone word: lead, then the pool", 0,
+       {{"باران", ReplyRule::kSingleWord, false, nullptr},
+        {"برف", ReplyRule::kSingleWord, true, nullptr}}},
+      {"topic, then its repeats: pool, pool, built-in", 0,
+       {{"سلام دوست", ReplyRule::kTopic, false, "سلام"},
+        {"سلام دوست", ReplyRule::kRepeat, true, nullptr},
+        {"سلام دوست", ReplyRule::kRepeat, true, nullptr},
+        {"سلام دوست", ReplyRule::kRepeat, false, nullptr},
+        {"کتاب", ReplyRule::kTopic, false, "کتاب"}}},
+      {"recall", 0,
+       {{"سلام", ReplyRule::kTopic, false, "سلام"},
+        {"هوا سرد است", ReplyRule::kRecall, false, nullptr}}},
+  };
+  for (const auto& c : cases) {
+    platform::MemoryPlatform p;
+    kb::TopicStore store(p);
+    AddTopic(store, "سلام", {Text("R1"), Text("R2")});
+    AddTopic(store, "کتاب", {Text("K1")});
+    for (const char* r : {"D1", "D2"}) store.AppendResponce(Text(r), kb::Pool::kDefault);
+    for (const char* r : {"P1", "P2"}) store.AppendResponce(Text(r), kb::Pool::kRepeat);
+    for (const char* r : {"S1", "S2"}) store.AppendResponce(Text(r), kb::Pool::kSingleWord);
+    ReplySelector selector(p, store, t);
+    DecisionLog log;
+    selector.SetObserver(&log);
+    for (int i = 0; i < c.skip; ++i) selector.Generator().RandomDraw(10000);
+    WordList words;
+    Text previous = G("خداحافظ");
+    for (const Step& step : c.steps) {
+      const Text input = G(step.input);
+      SplitInput(input, words, store);
+      const Text reply = selector.AnalyzeTalk(input, previous, words);
+      previous = input;
+      ASSERT_FALSE(log.decisions.empty()) << c.name;
+      const ReplyDecision& d = log.decisions.back();
+      EXPECT_EQ(log.inputs.back(), input) << c.name << ": " << step.input;
+      EXPECT_EQ(log.replies.back(), reply) << c.name << ": " << step.input;
+      EXPECT_EQ(d.rule, step.rule) << c.name << ": " << step.input;
+      EXPECT_EQ(d.from_pool, step.from_pool) << c.name << ": " << step.input;
+      if (step.topic == nullptr) {
+        EXPECT_EQ(d.topic, nullptr) << c.name << ": " << step.input;
+      } else {
+        Text key = G(step.topic);
+        kb::NormalizeWord(key);
+        EXPECT_EQ(d.topic, store.FindTopic(key)) << c.name << ": " << step.input;
+      }
+    }
+    EXPECT_EQ(log.decisions.size(), c.steps.size()) << c.name;
   }
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "lettering/glyph_input.h"
+#include "platform/end_signal.h"
 #include "platform/headless_platform.h"
 #include "screen/screen_dump.h"
 
@@ -30,7 +31,6 @@ class WatchedFile : public platform::OutputFile {
     if (!pending_.empty()) {
       // A line begun by an earlier write: finish it first.
       pending_ += bytes;
-      bytes = {};
       std::size_t from = 0;
       for (std::size_t end; (end = pending_.find("\r\n", from)) != std::string::npos;) {
         if (on_line_) on_line_(std::string_view(pending_).substr(from, end - from));
@@ -75,7 +75,7 @@ class WatchedFile : public platform::OutputFile {
 std::unique_ptr<platform::OutputFile> ChatPlatform::OpenOutput(const std::string& path,
                                                              int* error) {
   std::unique_ptr<platform::OutputFile> file;
-  if (path != kWatchOnlyLog) {
+  if (path != kWatchOnlyLog && !write_no_files_) {
     file = Platform::OpenOutput(path, error);
     if (file == nullptr) return nullptr;
   }
@@ -85,6 +85,15 @@ std::unique_ptr<platform::OutputFile> ChatPlatform::OpenOutput(const std::string
 ChatPlatform::ChatPlatform(std::FILE* in)
     : in_(in), fd_(::fileno(in)), decoder_(&lettering::GlyphForUnicode) {
   if (fd_ >= 0) buffer_.resize(std::size_t{1} << 16);
+  platform::CatchEndSignals(nullptr);
+}
+
+void ChatPlatform::ActOnEndSignal() {
+  const int sig = platform::EndSignal();
+  if (sig == 0) return;
+  RunEndWork();  // the log's footer
+  std::fflush(stdout);
+  platform::DieBySignal(sig);
 }
 
 bool ChatPlatform::ReadLine(std::string* line) {
@@ -108,10 +117,13 @@ bool ChatPlatform::ReadLine(std::string* line) {
     // Everything said so far reaches the reader before chat waits for the
     // next line, so a script can answer what it reads.
     std::fflush(stdout);
-    ssize_t n;
-    do {
-      n = ::read(fd_, buffer_.data(), buffer_.size());
-    } while (n < 0 && errno == EINTR);
+    const ssize_t n = ::read(fd_, buffer_.data(), buffer_.size());
+    if (n < 0 && errno == EINTR) {
+      // A signal that ends the run ends the read as the end of the input
+      // would; any other, the read goes on.
+      if (platform::EndSignal() != 0) input_ended_ = true;
+      continue;
+    }
     if (n <= 0) {
       input_ended_ = true;
     } else {
@@ -123,10 +135,14 @@ bool ChatPlatform::ReadLine(std::string* line) {
 bool ChatPlatform::NextLine() {
   std::string& line = line_;
   line.clear();
-  if (!ReadLine(&line)) return false;
+  const bool got = ReadLine(&line);
+  ActOnEndSignal();  // a signal ends the read as the end of the input would
+  if (!got) return false;
   // A script written on another system ends its lines in CR LF; the CR is
   // part of the line end, not a second Enter.
   if (!line.empty() && line.back() == '\r') line.pop_back();
+  ++lines_read_;
+  if (keep_lines_) lines_.push_back(line);
   // Only read when the keys of the line before are used up.
   keys_.clear();
   next_key_ = 0;
@@ -137,6 +153,7 @@ bool ChatPlatform::NextLine() {
 }
 
 platform::KeyStroke ChatPlatform::ReadKey() {
+  ActOnEndSignal();
   while (next_key_ == keys_.size() && !ended_) ended_ = !NextLine();
   if (next_key_ == keys_.size()) return {kEsc, 0};
   return keys_[next_key_++];

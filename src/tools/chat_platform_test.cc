@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "lettering/glyph_code.h"
+#include "platform/keyboard.h"
 
 namespace natter::tools {
 namespace {
@@ -40,8 +41,8 @@ TEST(ChatPlatform, LinesAreTypedKeysThenEnterAndTheEndIsEsc) {
       // its own key; CR LF is one Enter; the end of the input is Esc.
       {"سل ۲a\r\n", {sin, lam, ' ', 0x82, 'a', 13, 27, 27}},
       {"\n\nس", {13, 13, sin, 13, 27, 27, 27, 27}},
-      // ZWNJ and vowel signs type nothing, as on the terminal.
-      {"س\u200cَل\n", {sin, lam, 13, 27, 27, 27, 27, 27}},
+      // ZWNJ is its key, and vowel signs type nothing, as on the terminal.
+      {"س\u200cَل\n", {sin, platform::kKeyZwnj, lam, 13, 27, 27, 27, 27}},
       {"", {27, 27, 27, 27, 27, 27, 27, 27}},
   };
   for (const auto& c : cases) {

@@ -44,7 +44,7 @@ int Run(int argc, char** argv) {
     }
   }
   if (file.empty()) {
-    std::fputs(kUsage, stderr);
+    std::fprintf(stderr, "natter-tools export: missing FILE\n%s", kUsage);
     return kExitUsage;
   }
   std::string bytes, error;

@@ -122,6 +122,7 @@ int Run(int argc, char** argv) {
     return 0;
   }
   if (argc != 2 || argv[1][0] == '-') {
+    if (argc == 1) std::fputs("natter-tools font-sheet: missing OUT.png\n", stderr);
     std::fwrite(kUsage.data(), 1, kUsage.size(), stderr);
     return 2;
   }

@@ -2,11 +2,14 @@
 // reading order, becomes the Natter file that the program reads.
 #include <cstdio>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "tools/cli.h"
 #include "tools/file_kind_option.h"
+#include "tools/lint_check.h"
 #include "tools/natter_file.h"
 #include "tools/subcommand.h"
 
@@ -26,12 +29,47 @@ constexpr char kUsage[] =
     "  --drop-unknown  leave out characters that have no glyph code instead\n"
     "                  of failing\n"
     "\n"
-    "Exit status: 0 written, 1 characters with no glyph code (nothing is\n"
-    "written), 2 usage or I/O error.\n";
+    "A knowledge base that Natter would refuse to load (a reply before the\n"
+    "first keyword, a keyword with no reply before the next, an unknown\n"
+    "marker, a blank line) is an error, reported as FILE:LINE; other problems\n"
+    "that lint finds in one file are warnings.\n"
+    "\n"
+    "Exit status: 0 written, 1 errors (nothing is written), 2 usage or I/O\n"
+    "error.\n";
 
 void Report(const std::string& file, const SourceProblem& p, const char* kind) {
   std::fprintf(stderr, "%s:%zu:%zu: %s%s\n", file.c_str(), p.line, p.column, kind,
                p.message.c_str());
+}
+
+void Report(const std::string& file, const LintFinding& f, const char* kind) {
+  std::fprintf(stderr, "%s:%llu: %s%s\n", file.c_str(), static_cast<unsigned long long>(f.line),
+               kind, f.message.c_str());
+}
+
+// What Natter's loader or a conversation would run into in one imported
+// file: the loader's refusals are errors, the rest warnings. (A setup file
+// is checked with the knowledge bases it names by lint.)
+bool CheckAsLoaded(const std::string& src, FileKind kind, const ImportResult& r) {
+  if (kind == FileKind::kSetup) {
+    const std::vector<std::string> lines = SplitLines(r.bytes, false);
+    for (std::size_t n = 0; n < lines.size(); ++n) {
+      if (lines[n].empty()) {
+        const std::size_t number = n < r.source_lines.size() ? r.source_lines[n] : n + 1;
+        Report(src, LintFinding{src, number, "blank line; every setup-file line needs a marker"},
+               "warning: ");
+      }
+    }
+    return true;
+  }
+  bool refused = false;
+  std::set<std::string> reported;  // the forms of a stem share their source line
+  for (const LintFinding& f : LintKnowledgeBaseBytes(src, r.bytes, r.source_lines)) {
+    if (!reported.insert(f.ToString()).second) continue;
+    Report(src, f, f.stops_loading ? "error: " : "warning: ");
+    refused = refused || f.stops_loading;
+  }
+  return !refused;
 }
 
 int Run(int argc, char** argv) {
@@ -57,7 +95,8 @@ int Run(int argc, char** argv) {
     }
   }
   if (src.empty() || out.empty()) {
-    std::fputs(kUsage, stderr);
+    std::fprintf(stderr, "natter-tools import: missing %s\n%s", src.empty() ? "SRC" : "-o OUT",
+                 kUsage);
     return kExitUsage;
   }
   std::string bytes, error;
@@ -69,7 +108,8 @@ int Run(int argc, char** argv) {
   ImportResult r = ImportSource(k, bytes, drop_unknown);
   for (const SourceProblem& p : r.errors) Report(src, p, "error: ");
   for (const SourceProblem& p : r.warnings) Report(src, p, "warning: ");
-  if (!r.errors.empty()) return kExitProblems;
+  const bool loads = CheckAsLoaded(src, k, r);
+  if (!r.errors.empty() || !loads) return kExitProblems;
   if (!WriteWholeFile(out, r.bytes, &error)) {
     std::fprintf(stderr, "natter-tools import: %s\n", error.c_str());
     return kExitUsage;

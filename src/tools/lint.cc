@@ -1,46 +1,75 @@
 // natter-tools lint: checks a setup file and every knowledge base it names
 // before a conversation runs into their problems.
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "tools/cli.h"
+#include "tools/file_kind_option.h"
 #include "tools/lint_check.h"
+#include "tools/natter_file.h"
 #include "tools/subcommand.h"
 
 namespace natter::tools {
 namespace {
 
 constexpr char kUsage[] =
-    "usage: natter-tools lint SETUP\n"
+    "usage: natter-tools lint FILE [--setup | --kb]\n"
     "\n"
-    "Loads the setup file SETUP and every knowledge base it names, as Natter\n"
-    "would (names relative to the current directory, so run it where you run\n"
-    "natter), and reports every problem a conversation would hit, one line\n"
-    "each as FILE:LINE: message, on standard output.\n"
+    "Loads the setup file FILE and every knowledge base it names, as Natter\n"
+    "would (a name that is not there as given is looked for beside the setup\n"
+    "file), and reports every problem a conversation would hit, one line each\n"
+    "as FILE:LINE: message, on standard output. Given a knowledge base, it\n"
+    "checks that file on its own (all but the general pools, which other\n"
+    "files may fill). FILE is a setup file when its name ends in .set or it\n"
+    "has a \"<\" line, a knowledge base when it has a \":\", \"?\", \"*\" or \"!\"\n"
+    "line, unless --setup or --kb says.\n"
     "\n"
-    "Exit status: 0 nothing found, 1 problems reported, 2 usage error or the\n"
-    "setup file cannot be read.\n";
+    "Exit status: 0 nothing found, 1 problems reported, 2 usage error or FILE\n"
+    "cannot be read.\n";
+
+// A file given to lint is a knowledge base when nothing says it is a setup
+// file and it has a line that only a knowledge base has.
+FileKind LintKind(const std::string& path) {
+  std::string bytes, error;
+  if (!ReadWholeFile(path, &bytes, &error)) return FileKind::kSetup;  // reported later
+  const std::vector<std::string> lines = SplitLines(bytes, true);
+  if (GuessKind(path, lines) == FileKind::kSetup) return FileKind::kSetup;
+  for (const std::string& l : lines) {
+    if (!l.empty() && (l[0] == ':' || l[0] == '?' || l[0] == '*' || l[0] == '!')) {
+      return FileKind::kKnowledgeBase;
+    }
+  }
+  return FileKind::kSetup;
+}
 
 int Run(int argc, char** argv) {
-  std::string setup;
+  std::string file;
+  std::optional<FileKind> kind;
   for (int i = 1; i < argc; ++i) {
     std::string_view a = argv[i];
     if (IsHelp(a)) {
       std::fputs(kUsage, stdout);
       return kExitOk;
     }
-    if (!setup.empty() || (a.substr(0, 1) == "-" && a != "-")) {
+    if (auto k = KindOption(a)) {
+      kind = k;
+      continue;
+    }
+    if (!file.empty() || (a.substr(0, 1) == "-" && a != "-")) {
       std::fprintf(stderr, "natter-tools lint: unexpected argument '%s'\n%s", argv[i], kUsage);
       return kExitUsage;
     }
-    setup = a;
+    file = a;
   }
-  if (setup.empty()) {
-    std::fputs(kUsage, stderr);
+  if (file.empty()) {
+    std::fprintf(stderr, "natter-tools lint: missing FILE\n%s", kUsage);
     return kExitUsage;
   }
-  LintResult r = LintSetup(setup, &platform::OpenPosixInput);
+  if (!kind) kind = LintKind(file);
+  LintResult r = *kind == FileKind::kSetup ? LintSetup(file, &platform::OpenPosixInput)
+                                           : LintKnowledgeBase(file, &platform::OpenPosixInput);
   if (!r.setup_opened) {
     std::fprintf(stderr, "natter-tools lint: %s\n", r.setup_error.c_str());
     return kExitUsage;
@@ -56,7 +85,7 @@ int Run(int argc, char** argv) {
 }
 
 const Registration kRegistration{
-    {"lint", "check a setup file and its knowledge bases for every problem", &Run}};
+    {"lint", "check a setup file and its knowledge bases, or one knowledge base", &Run}};
 
 }  // namespace
 }  // namespace natter::tools

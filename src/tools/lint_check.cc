@@ -1,18 +1,25 @@
 #include "tools/lint_check.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <cstring>
+#include <string_view>
 #include <map>
 #include <functional>
 #include <set>
 #include <string_view>
 #include <utility>
 
+#include "app/setup_file.h"
 #include "kb/get_db.h"
 #include "kb/marked_line_reader.h"
 #include "kb/marker_rules.h"
 #include "kb/normalize.h"
 #include "lettering/glyph_code.h"
 #include "lettering/persian_text.h"
+#include "lettering/utf8.h"
+#include "tools/inflection.h"
+#include "tools/keyword_groups.h"
 
 namespace natter::tools {
 namespace {
@@ -128,16 +135,58 @@ class TopicTable {
   std::string texts_;                 // each text as a length byte and its bytes
 };
 
+// A knowledge base already in memory.
+class BytesFile : public platform::InputFile {
+ public:
+  explicit BytesFile(const std::string& bytes) : bytes_(bytes) {}
+  long Read(void* buf, std::size_t n, int*) override {
+    const std::size_t k = std::min(n, bytes_.size() - pos_);
+    std::memcpy(buf, bytes_.data() + pos_, k);
+    pos_ += k;
+    return static_cast<long>(k);
+  }
+
+ private:
+  const std::string& bytes_;
+  std::size_t pos_ = 0;
+};
+
 class Linter {
  public:
   Linter(const LintOpener& open, LintResult* result) : open_(open), result_(*result) {}
+
+  // One knowledge base without a setup file: every check but the pools.
+  void LoneKnowledgeBase(const std::string& path) {
+    int error = 0;
+    std::unique_ptr<platform::InputFile> file = open_(path, &error);
+    if (file == nullptr) {
+      result_.setup_opened = false;
+      result_.setup_error = path + ": " + std::strerror(error);
+      return;
+    }
+    if (!KnowledgeBase(path, *file, "", 0)) {
+      result_.setup_opened = false;
+      result_.setup_error = path + ": " + std::strerror(read_error_);
+      return;
+    }
+    Finish("", 0, false);
+  }
+
+  void BytesKnowledgeBase(const std::string& name, const std::string& bytes,
+                          const std::vector<std::size_t>& source_lines) {
+    report_length_ = false;
+    if (!source_lines.empty()) line_map_ = &source_lines;
+    BytesFile file(bytes);
+    KnowledgeBase(name, file, "", 0);
+    Finish("", 0, false);
+  }
 
   void Setup(const std::string& path) {
     int error = 0;
     std::unique_ptr<platform::InputFile> file = open_(path, &error);
     if (file == nullptr) {
       result_.setup_opened = false;
-      result_.setup_error = path + ": " + std::strerror(error);
+      result_.setup_error = path + ": " + platform::ErrorReason(error);
       return;
     }
     kb::MarkedLineReader reader(*file, kMaxSetupText);
@@ -152,26 +201,62 @@ class Linter {
         continue;
       }
       if (line.full_length > kMaxSetupText) NoteTooLong(path, line, kMaxSetupText);
+      if (line.marker == '<' || line.marker == '>') {
+        if (line.text().view().find('\0') != std::string_view::npos) {
+          Note(path, line.number,
+               "file name holds a NUL byte; Natter refuses the setup file at this line");
+          continue;
+        }
+      }
       if (line.marker == '<') LoadNamed(path, line);
+      if (line.marker == '>') LogName(path, line);
     }
     if (reader.failed()) {
       result_.setup_opened = false;
-      result_.setup_error = path + ": " + std::strerror(reader.error());
+      result_.setup_error = path + ": " + platform::ErrorReason(reader.error());
       return;
     }
     ends.Report(path, &result_.findings);
-    Finish(path, last_line);
+    Finish(path, last_line, true);
   }
 
  private:
-  void Note(const std::string& file, std::uint64_t line, std::string message) {
-    result_.findings.push_back({file, line, std::move(message)});
+  void Note(const std::string& file, std::uint64_t line, std::string message,
+            bool stops_loading = false) {
+    result_.findings.push_back({file, Where(line), std::move(message), stops_loading});
   }
 
   void NoteTooLong(const std::string& file, const kb::MarkedLine& line, std::size_t keep) {
+    if (!report_length_) return;
     Note(file, line.number,
          "text is " + std::to_string(line.full_length) + " characters; Natter keeps the first " +
              std::to_string(keep));
+  }
+
+  // A setup file from someone else may point the log anywhere Natter may
+  // write; names that leave the directory Natter runs in are worth a look.
+  void LogName(const std::string& setup, const kb::MarkedLine& line) {
+    const std::string name = line.text().str();
+    if (name.empty()) return;
+    const std::string shown = "log file name " + Quoted(name);
+    if (name.front() == '/') {
+      Note(setup, line.number, shown + " is absolute: the log goes outside the directory "
+                                       "Natter runs in");
+    }
+    bool climbs = false;
+    for (std::size_t at = 0; at <= name.size();) {
+      const std::size_t end = std::min(name.find('/', at), name.size());
+      climbs = climbs || name.compare(at, end - at, "..") == 0;
+      at = end + 1;
+    }
+    if (climbs) {
+      Note(setup, line.number, shown + " climbs out of its directory with \"..\"");
+    }
+    const std::size_t slash = name.rfind('/');
+    const std::string base = slash == std::string::npos ? name : name.substr(slash + 1);
+    if (!base.empty() && base.front() == '.') {
+      Note(setup, line.number, shown + " is a hidden file");
+    }
   }
 
   void LoadNamed(const std::string& setup, const kb::MarkedLine& line) {
@@ -187,18 +272,26 @@ class Linter {
       return;
     }
     loaded_[name] = line.number;
+    const app::FileExists exists = [this](const std::string& path) {
+      int error = 0;
+      if (open_(path, &error) != nullptr) return true;
+      return error != ENOENT && error != ENOTDIR;
+    };
     int error = 0;
-    std::unique_ptr<platform::InputFile> file = open_(name, &error);
+    std::unique_ptr<platform::InputFile> file =
+        open_(app::KnowledgeBasePath(name, app::FolderOf(setup), exists), &error);
     if (file == nullptr) {
       Note(setup, line.number,
-           "cannot open knowledge base " + Quoted(name) + " (" + std::strerror(error) +
+           "cannot open knowledge base " + Quoted(name) + " (" + platform::ErrorReason(error) +
                "); Natter stops with \"File not found\"");
       return;
     }
     KnowledgeBase(name, *file, setup, line.number);
   }
 
-  void KnowledgeBase(const std::string& name, platform::InputFile& file, const std::string& setup,
+  // False when the file could not be read to its end (noted against the
+  // setup file's line when there is one).
+  bool KnowledgeBase(const std::string& name, platform::InputFile& file, const std::string& setup,
                      std::uint64_t setup_line) {
     kb::MarkedLineReader reader(file, kb::kMaxKbText);
     kb::MarkerRules rules;
@@ -208,8 +301,10 @@ class Linter {
     files_.push_back(name);
     constexpr std::size_t kNone = ~std::size_t{0};
     std::size_t current = kNone;  // the open topic's record
+    FileTopics topics;
     while (reader.Next(&line)) {
       ends.See(line);
+      topics.Add(line);
       if (line.full_length > kb::kMaxKbText) NoteTooLong(name, line, kb::kMaxKbText);
       if (!rules.Allowed(line.marker)) {
         MarkerProblem(name, line);
@@ -232,11 +327,56 @@ class Linter {
       rules.Accept(line.marker, line.text_empty());
     }
     if (reader.failed()) {
+      read_error_ = reader.error();
+      if (setup.empty()) return false;
       Note(setup, setup_line,
-           "cannot read knowledge base " + Quoted(name) + " (" + std::strerror(reader.error()) +
+           "cannot read knowledge base " + Quoted(name) + " (" + platform::ErrorReason(reader.error()) +
                "); Natter stops with \"File not found\"");
     }
     ends.Report(name, &result_.findings);
+    Stems(name, topics);
+    return !reader.failed();
+  }
+
+  // A knowledge base's lines, kept to find its keyword groups and stems.
+  struct FileTopics {
+    std::vector<KbLine> lines;
+    std::vector<std::uint64_t> numbers;
+    void Add(const kb::MarkedLine& line) {
+      KbLine l;
+      l.empty_line = line.empty_line;
+      l.marker = line.marker;
+      if (!line.empty_line) l.text = line.text().str();
+      lines.push_back(std::move(l));
+      numbers.push_back(line.number);
+    }
+  };
+
+  // Notes stems too short to expand safely, and remembers every topic line
+  // with the stem it is a form of, for Finish to compare.
+  void Stems(const std::string& file, const FileTopics& topics) {
+    for (const KeywordGroup& g : FindKeywordGroups(topics.lines)) {
+      for (const SourceKeyword& k : g.keywords) {
+        if (!k.is_stem) continue;
+        const std::string stem = Quoted(lettering::ToUtf8(k.stem) + "+");
+        const std::uint64_t stem_line = topics.numbers[k.first];
+        if (StemTooShort(k.stem)) {
+          Note(file, stem_line,
+               "stem " + stem + " has " + std::to_string(StemLetters(k.stem)) +
+                   " letters, too few to expand safely; its forms are likely to be other words");
+        }
+        const std::size_t run = runs_++;
+        std::size_t t = k.first;
+        for (std::size_t seen = 0; seen < k.count; ++t) {
+          const KbLine& l = topics.lines[t];
+          if (l.empty_line || l.marker != '>' || l.text.empty()) continue;
+          // A noun stem's first form is the stem itself, written by hand.
+          if (seen++ == 0 && !IsVerbStem(k.stem)) continue;
+          forms_.push_back({file, topics.numbers[t], run, stem, stem_line,
+                            kb::TopicKeyword(Text(l.text)).str(), Shown(Text(l.text))});
+        }
+      }
+    }
   }
 
   void MarkerProblem(const std::string& file, const kb::MarkedLine& line) {
@@ -250,7 +390,7 @@ class Linter {
     } else {
       why = "topic line where the topic before it has no reply yet";
     }
-    Note(file, line.number, why + " (Natter stops loading here)");
+    Note(file, line.number, why + " (Natter stops loading here)", true);
   }
 
   // Records a topic line; returns the index of its keyword's record.
@@ -282,6 +422,7 @@ class Linter {
     }
     const auto [at, fresh] =
         topics_.FindOrAdd(keyword.view(), written.view(), file_index, line.number);
+    topic_lines_.push_back({file_index, line.number, at});
     const TopicRecord& first = topics_[at];
     if (!fresh && first.file != file_index &&
         merged_.insert({std::string(topics_.Keyword(at)), file}).second) {
@@ -292,7 +433,8 @@ class Linter {
     return at;
   }
 
-  void Finish(const std::string& setup, std::uint64_t last_line) {
+  void Finish(const std::string& setup, std::uint64_t last_line, bool pools) {
+    FormsThatAreOtherKeywords();
     for (std::size_t i = 0; i < topics_.size(); ++i) {
       const TopicRecord& t = topics_[i];
       if (t.replies == 0) {
@@ -305,9 +447,53 @@ class Linter {
         "no \"?\" replies: the built-in default reply is used for every line that names no topic",
         "no \"*\" replies: the built-in repeat reply is used for every repeated line",
         "no \"!\" replies: the built-in single-word reply is used for every lone word"};
-    for (int i = 0; i < 3; ++i)
+    for (int i = 0; i < 3 && pools; ++i)
       if (!pools_[i]) Note(setup, last_line, kPools[i]);
   }
+
+  // A topic line that a stem's expansion made.
+  struct FormRecord {
+    std::string file;
+    std::uint64_t line;
+    std::size_t run;  // which stem line it belongs to
+    std::string stem;
+    std::uint64_t stem_line;
+    std::string key;    // normalised keyword
+    std::string shown;  // as written
+  };
+
+  // A form of a stem that is also another topic's keyword merges that
+  // topic's replies with the stem's: the person who types it gets either.
+  void FormsThatAreOtherKeywords() {
+    if (forms_.empty()) return;
+    std::map<std::string, std::vector<const TopicLine*>, std::less<>> topics_by_key;
+    for (const FormRecord& f : forms_) topics_by_key[f.key];
+    for (const TopicLine& t : topic_lines_)
+      if (auto it = topics_by_key.find(topics_.Keyword(t.record)); it != topics_by_key.end())
+        it->second.push_back(&t);
+    std::map<std::pair<std::string, std::uint64_t>, std::size_t> run_of;
+    for (const FormRecord& f : forms_) run_of[{f.file, f.line}] = f.run;
+    for (const FormRecord& f : forms_) {
+      for (const TopicLine* t : topics_by_key[f.key]) {
+        const std::string& t_file = files_[t->file];
+        if (t_file == f.file && (t->line == f.line || t->line == f.stem_line)) continue;
+        if (auto r = run_of.find({t_file, t->line}); r != run_of.end() && r->second == f.run)
+          continue;
+        Note(f.file, f.line,
+             "form " + Quoted(f.shown) + " of stem " + f.stem + " (" + f.file + ":" +
+                 std::to_string(Where(f.stem_line)) + ") is also the keyword at " + t_file +
+                 ":" + std::to_string(Where(t->line)) + "; the replies merge");
+        break;
+      }
+    }
+  }
+
+  // Every topic line, by its file, its line and its keyword's record.
+  struct TopicLine {
+    std::uint32_t file;
+    std::uint64_t line;
+    std::size_t record;
+  };
 
   const LintOpener& open_;
   LintResult& result_;
@@ -316,6 +502,19 @@ class Linter {
   TopicTable topics_;  // normalised keyword -> first definition
   std::set<std::pair<std::string, std::string>> merged_;  // (keyword, file) reported
   bool pools_[3] = {false, false, false};
+  // The line a finding names: the file's own, or the source's when a map
+  // from the file's lines to its source lines is given.
+  std::uint64_t Where(std::uint64_t line) const {
+    if (line_map_ == nullptr || line < 1 || line > line_map_->size()) return line;
+    return (*line_map_)[line - 1];
+  }
+
+  bool report_length_ = true;
+  int read_error_ = 0;
+  const std::vector<std::size_t>* line_map_ = nullptr;
+  std::vector<TopicLine> topic_lines_;  // every topic line, in order
+  std::vector<FormRecord> forms_;       // the topic lines stems made
+  std::size_t runs_ = 0;
 };
 
 }  // namespace
@@ -328,6 +527,23 @@ LintResult LintSetup(const std::string& setup_path, const LintOpener& open) {
   LintResult result;
   Linter(open, &result).Setup(setup_path);
   return result;
+}
+
+LintResult LintKnowledgeBase(const std::string& kb_path, const LintOpener& open) {
+  LintResult result;
+  Linter(open, &result).LoneKnowledgeBase(kb_path);
+  return result;
+}
+
+std::vector<LintFinding> LintKnowledgeBaseBytes(const std::string& name, const std::string& bytes,
+                                                const std::vector<std::size_t>& source_lines) {
+  LintResult result;
+  const LintOpener none = [](const std::string&, int* error) {
+    *error = ENOENT;
+    return std::unique_ptr<platform::InputFile>();
+  };
+  Linter(none, &result).BytesKnowledgeBase(name, bytes, source_lines);
+  return result.findings;
 }
 
 }  // namespace natter::tools

@@ -8,8 +8,9 @@
 // no typed word can find (a character that is not a glyph-code letter, more
 // than 25 letters, nothing but spaces), a keyword defined again in another
 // file, knowledge bases that cannot be opened or are named twice, line ends
-// other than CR LF, texts longer than Natter keeps, and pools that no file
-// fills.
+// other than CR LF, texts longer than Natter keeps, pools that no file
+// fills, file names with a NUL byte, and log file names that leave the
+// directory Natter runs in (absolute, climbing out with "..") or are hidden.
 #pragma once
 
 #include <cstdint>
@@ -26,6 +27,9 @@ struct LintFinding {
   std::string file;
   std::uint64_t line;
   std::string message;
+  // Natter's loader refuses the file here (marker order, a blank line, an
+  // unknown marker); every other finding lets it load.
+  bool stops_loading = false;
   // "FILE:LINE: message"
   std::string ToString() const;
 };
@@ -41,8 +45,21 @@ struct LintResult {
   std::vector<LintFinding> findings;
 };
 
-// Checks `setup_path` and every knowledge base its "<" lines name, opening
-// each name exactly as Natter would (relative to the current directory).
+// Checks `setup_path` and every knowledge base its "<" lines name, finding
+// each name exactly as Natter would (as given, else beside the setup file).
 LintResult LintSetup(const std::string& setup_path, const LintOpener& open);
+
+// Checks one knowledge base on its own, as if a setup file loaded only it;
+// the pools are not checked, since other files may fill them.
+LintResult LintKnowledgeBase(const std::string& kb_path, const LintOpener& open);
+
+// The knowledge-base checks of one file already in memory, named `name`:
+// what `natter-tools import` refuses (stops_loading) and warns about. Texts
+// longer than Natter keeps are left out, since import reports them itself.
+// With `source_lines` (line n of `bytes` was made from source line
+// source_lines[n - 1], as ImportResult gives them), every line a finding
+// names, as its place and inside its message, is the source's line.
+std::vector<LintFinding> LintKnowledgeBaseBytes(const std::string& name, const std::string& bytes,
+                                                const std::vector<std::size_t>& source_lines = {});
 
 }  // namespace natter::tools

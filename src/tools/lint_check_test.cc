@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <map>
@@ -9,10 +10,13 @@
 #include <vector>
 
 #include "lettering/utf8.h"
+#include "tools/inflection.h"
 #include "tools/natter_file.h"
 
 namespace natter::tools {
 namespace {
+
+using namespace std::string_literals;
 
 class StringFile : public platform::InputFile {
  public:
@@ -78,7 +82,9 @@ TEST(LintSetup, EachProblemIsOneLineWithFileAndLine) {
   } cases[] = {
       {"marker order and bad markers; reading goes on after each",
        {{"s.set", "<a.kb\n<p.kb\n"},
-        {"a.kb", ":زود\n>سلام\n>خوبی\n:خوبم\n\n#x\n>چای\n:بله\n"},
+        // Stored as Natter reads it: import would make one group of lines 2
+        // and 3.
+        {"raw:a.kb", ":\x8E\r\n>\x8D\r\n>\xA1\r\n:\x8E\r\n\r\n#x\r\n>\xA2\r\n:\x8E\r\n"},
         {"p.kb", kPools}},
        {"a.kb:1: reply line before the file's first topic line (Natter stops loading here)",
         "a.kb:3: topic line where the topic before it has no reply yet (Natter stops loading "
@@ -134,6 +140,18 @@ TEST(LintSetup, EachProblemIsOneLineWithFileAndLine) {
         {"p.kb", kPools}},
        {"a.kb:1: line ends in CR, not CR LF (and 1 more lines)",
         "s.set:2: line ends in LF, not CR LF"}},
+      {"setup file: NUL bytes in names, and log names that leave the directory or hide",
+       {{"raw:s.set", "<a\0b.kb\r\n<p.kb\r\n>/var/log/x.log\r\n>../.bashrc\r\n"
+                      ">logs/.hidden\r\n>a/../b.log\r\n>ok..log\r\n>\0x\r\n"s},
+        {"p.kb", kPools}},
+       {"s.set:1: file name holds a NUL byte; Natter refuses the setup file at this line",
+        "s.set:3: log file name \"/var/log/x.log\" is absolute: the log goes outside the "
+        "directory Natter runs in",
+        "s.set:4: log file name \"../.bashrc\" climbs out of its directory with \"..\"",
+        "s.set:4: log file name \"../.bashrc\" is a hidden file",
+        "s.set:5: log file name \"logs/.hidden\" is a hidden file",
+        "s.set:6: log file name \"a/../b.log\" climbs out of its directory with \"..\"",
+        "s.set:8: file name holds a NUL byte; Natter refuses the setup file at this line"}},
       {"pools no file fills",
        {{"s.set", "<a.kb\n>log\n"}, {"a.kb", ">سلام\n:x\n"}},
        {"s.set:2: no \"?\" replies: the built-in default reply is used for every line that names "
@@ -142,6 +160,109 @@ TEST(LintSetup, EachProblemIsOneLineWithFileAndLine) {
         "s.set:2: no \"!\" replies: the built-in single-word reply is used for every lone word"}},
   };
   for (const auto& c : cases) EXPECT_EQ(Lint(c.files), c.findings) << c.what;
+}
+
+// The line of the imported knowledge base at which `form`, a form of
+// `stem` imported with one reply per topic starting at line `first`, stands.
+std::uint64_t FormLine(const std::u32string& stem, const std::u32string& form,
+                       std::uint64_t first) {
+  const std::vector<std::u32string> forms = ExpandStem(stem).forms;
+  const auto at = std::find(forms.begin(), forms.end(), form);
+  EXPECT_NE(at, forms.end());
+  return first + 2 * static_cast<std::uint64_t>(at - forms.begin());
+}
+
+TEST(LintSetup, StemFormsThatAreOtherKeywordsAndShortStems) {
+  const std::uint64_t stem_forms = ExpandStem(U"خسته").forms.size();
+  const std::uint64_t after = 1 + 2 * stem_forms;  // the line after the stem's topics
+  const std::uint64_t khastam = FormLine(U"خسته", U"خستم", 1);
+  const std::uint64_t del_forms = ExpandStem(U"دل").forms.size();
+  const std::vector<std::string> findings =
+      Lint({{"s.set", "<a.kb\n<b.kb\n<p.kb\n"},
+            {"a.kb", ">خسته+\n:خسته نباشی\n>خستم\n:چرا؟\n"},
+            {"b.kb", ">دل+\n:دلت گرفته؟\n>سلام\n:سلام!\n>خسته‌ها\n:همه خسته‌ان\n"},
+            {"p.kb", kPools}});
+  const std::vector<std::string> expected = {
+      "b.kb:" + std::to_string(2 * del_forms + 3) +
+          ": keyword \"خسته‌ها\" is also defined in a.kb:" +
+          std::to_string(FormLine(U"خسته", U"خسته\u200Cها", 1)) + "; the replies merge",
+      "b.kb:1: stem \"دل+\" has 2 letters, too few to expand safely; its forms are likely to be "
+      "other words",
+      "a.kb:" + std::to_string(khastam) + ": form \"خستم\" of stem \"خسته+\" (a.kb:1) is also the "
+          "keyword at a.kb:" + std::to_string(after) + "; the replies merge",
+      "a.kb:" + std::to_string(FormLine(U"خسته", U"خسته\u200Cها", 1)) +
+          ": form \"خسته‌ها\" of stem \"خسته+\" (a.kb:1) is also the keyword at b.kb:" +
+          std::to_string(2 * del_forms + 3) + "; the replies merge",
+  };
+  EXPECT_EQ(findings, expected);
+}
+
+// Knowledge bases are found as Natter finds them: as given, else beside the
+// setup file; findings name them as the setup file wrote them.
+TEST(LintSetup, NamesAreFoundBesideTheSetupFile) {
+  std::map<std::string, std::string> files = {
+      {"demo/s.set", ImportSource(FileKind::kSetup, "<a.kb\n<b.kb\n<c.kb\n", false).bytes},
+      {"demo/a.kb", ImportSource(FileKind::kKnowledgeBase, ">سلام\n", false).bytes},
+      {"b.kb", ImportSource(FileKind::kKnowledgeBase, kPools, false).bytes},
+      {"demo/b.kb", ":never read\r\n"}};
+  LintResult r = LintSetup("demo/s.set", [&](const std::string& path, int* error) {
+    auto it = files.find(path);
+    if (it == files.end()) {
+      *error = ENOENT;
+      return std::unique_ptr<platform::InputFile>();
+    }
+    return std::unique_ptr<platform::InputFile>(new StringFile(it->second));
+  });
+  std::vector<std::string> out;
+  for (const LintFinding& f : r.findings) out.push_back(f.ToString());
+  EXPECT_EQ(out, (std::vector<std::string>{
+                     "demo/s.set:3: cannot open knowledge base \"c.kb\" (No such file or "
+                     "directory); Natter stops with \"File not found\"",
+                     "a.kb:1: topic \"سلام\" has no replies; the conversation ends with a "
+                     "TalkError when it is typed"}));
+}
+
+// One knowledge base alone, as import checks it: the loader's refusals are
+// marked, the pools are not asked for, long texts are import's own report.
+TEST(LintKnowledgeBase, OneFileAloneMarksWhatStopsTheLoader) {
+  const std::string bytes =
+      ImportSource(FileKind::kKnowledgeBase,
+                   // (">" alone is no keyword of a group: it stays a topic line
+                   // where none may stand.)
+                   ":a\n>سلام\n>\n:x\n>hello\n:y\n:" + std::string(300, 'y') + "\n>خداحافظ\n",
+                   false)
+          .bytes;
+  std::vector<std::pair<std::string, bool>> out;
+  for (const LintFinding& f : LintKnowledgeBaseBytes("k.kb", bytes))
+    out.emplace_back(f.ToString(), f.stops_loading);
+  EXPECT_EQ(out, (std::vector<std::pair<std::string, bool>>{
+                     {"k.kb:1: reply line before the file's first topic line (Natter stops "
+                      "loading here)",
+                      true},
+                     {"k.kb:3: topic line where the topic before it has no reply yet (Natter "
+                      "stops loading here)",
+                      true},
+                     {"k.kb:5: keyword \"hello\" holds \"h\", which is not a letter; no typed "
+                      "word can find it",
+                      false},
+                     {"k.kb:8: topic \"خداحافظ\" has no replies; the conversation ends with a "
+                      "TalkError when it is typed",
+                      false}}));
+}
+
+// As import checks what it wrote: a stem's findings name the source's lines.
+TEST(LintKnowledgeBase, StemFindingsNameTheSourceLines) {
+  const ImportResult r = ImportSource(
+      FileKind::kKnowledgeBase,
+      "/ x\n>دل+\n:دلت گرفته؟\n>خسته+\n:خسته نباشی\n>خستم\n:چرا؟\n", false);
+  std::vector<std::string> out;
+  for (const LintFinding& f : LintKnowledgeBaseBytes("k.kb.txt", r.bytes, r.source_lines))
+    out.push_back(f.ToString());
+  EXPECT_EQ(out, (std::vector<std::string>{
+                     "k.kb.txt:2: stem \"دل+\" has 2 letters, too few to expand safely; its "
+                     "forms are likely to be other words",
+                     "k.kb.txt:4: form \"خستم\" of stem \"خسته+\" (k.kb.txt:4) is also the "
+                     "keyword at k.kb.txt:6; the replies merge"}));
 }
 
 TEST(LintSetup, AnUnreadableSetupFileIsNotAFinding) {

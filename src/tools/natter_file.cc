@@ -3,6 +3,8 @@
 #include <cstdio>
 
 #include "lettering/persian_text.h"
+#include "lettering/utf8.h"
+#include "tools/keyword_groups.h"
 
 namespace natter::tools {
 namespace {
@@ -57,51 +59,91 @@ ImportResult ImportSource(FileKind kind, std::string_view source, bool drop_unkn
   // Editors on some systems start UTF-8 files with a byte order mark.
   if (source.substr(0, 3) == "\xEF\xBB\xBF") source.remove_prefix(3);
   const std::vector<std::string> lines = SplitLines(source, false);
+  // Every source line is converted once, and its problems reported once,
+  // even where a keyword group gives its replies to several topics.
+  std::vector<std::string> converted(lines.size());
   for (std::size_t n = 0; n < lines.size(); ++n) {
     const std::string& line = lines[n];
     const std::size_t number = n + 1;
-    if (line.empty()) {
-      r.bytes += "\r\n";
-      continue;
-    }
+    if (line.empty()) continue;
     const auto marker = static_cast<std::uint8_t>(line[0]);
     std::string_view text = std::string_view(line).substr(1);
-    std::string converted;
     if (marker >= 0x80) {
       r.errors.push_back({number, 1, "a marker must be one ASCII character"});
-      converted = line;
+      converted[n] = line;
       text = {};
     } else if (IsFileNameLine(kind, marker)) {
-      converted = std::string(1, static_cast<char>(marker)) + std::string(text);
+      converted[n] = std::string(1, static_cast<char>(marker)) + std::string(text);
     } else {
       lettering::GlyphLine g = lettering::LogicalToGlyph(text);
       if (!drop_unknown)
         for (const lettering::UnknownChar& u : g.unknown)
           r.errors.push_back({number, u.column + 1, Describe(u.character)});
-      converted = std::string(1, static_cast<char>(marker)) + g.glyphs;
+      converted[n] = std::string(1, static_cast<char>(marker)) + g.glyphs;
     }
-    if (converted.size() - 1 > MaxTextBytes(kind)) {
+    if (converted[n].size() - 1 > MaxTextBytes(kind)) {
       r.warnings.push_back({number, 1,
-                            "text is " + std::to_string(converted.size() - 1) +
+                            "text is " + std::to_string(converted[n].size() - 1) +
                                 " characters; Natter keeps the first " +
                                 std::to_string(MaxTextBytes(kind))});
     }
-    r.bytes += converted;
+  }
+  if (kind == FileKind::kSetup) {
+    for (std::size_t n = 0; n < converted.size(); ++n) {
+      r.bytes += converted[n] + "\r\n";
+      r.source_lines.push_back(n + 1);
+    }
+    return r;
+  }
+  ExpandedSource expanded = ExpandKeywordGroups(lines);
+  r.warnings.insert(r.warnings.end(), expanded.warnings.begin(), expanded.warnings.end());
+  for (const ExpandedLine& l : expanded.lines) {
+    if (l.is_form) {
+      r.bytes += ">" + lettering::LogicalToGlyph(std::u32string_view(l.form)).glyphs;
+    } else {
+      r.bytes += converted[l.source];
+    }
     r.bytes += "\r\n";
+    r.source_lines.push_back(l.source + 1);
   }
   return r;
 }
 
 std::string ExportNatterFile(FileKind kind, std::string_view natter_file) {
-  std::string out;
-  for (const std::string& line : SplitLines(natter_file, true)) {
-    if (!line.empty()) {
-      const auto marker = static_cast<std::uint8_t>(line[0]);
-      out.push_back(line[0]);
-      std::string_view text = std::string_view(line).substr(1);
-      out += IsFileNameLine(kind, marker) ? std::string(text) : lettering::GlyphToLogical(text);
+  const std::vector<std::string> raw = SplitLines(natter_file, true);
+  std::vector<KbLine> lines(raw.size());
+  for (std::size_t i = 0; i < raw.size(); ++i) {
+    lines[i].empty_line = raw[i].empty();
+    if (!raw[i].empty()) {
+      lines[i].marker = static_cast<std::uint8_t>(raw[i][0]);
+      lines[i].text = raw[i].substr(1);
     }
-    out.push_back('\n');
+  }
+  auto exported = [&](std::size_t i) {
+    std::string out;
+    if (!lines[i].empty_line) {
+      out.push_back(static_cast<char>(lines[i].marker));
+      out += IsFileNameLine(kind, lines[i].marker) ? lines[i].text
+                                                  : lettering::GlyphToLogical(lines[i].text);
+    }
+    return out + "\n";
+  };
+  std::vector<KeywordGroup> groups;
+  if (kind == FileKind::kKnowledgeBase) groups = FindKeywordGroups(lines);
+  std::string out;
+  std::size_t next_group = 0;
+  for (std::size_t i = 0; i < lines.size();) {
+    if (next_group < groups.size() && groups[next_group].begin == i) {
+      // The group's ">" lines, then what followed them in the source.
+      const KeywordGroup& g = groups[next_group++];
+      for (const SourceKeyword& k : g.keywords)
+        out += k.is_stem ? ">" + lettering::ToUtf8(k.stem) + "+\n" : exported(k.first);
+      for (std::size_t l = g.replies_begin; l < g.replies_end; ++l) out += exported(l);
+      i = g.end;
+      continue;
+    }
+    out += exported(i);
+    ++i;
   }
   return out;
 }

@@ -44,6 +44,9 @@ struct ImportResult {
   std::string bytes;                    // the Natter file, CR LF line ends
   std::vector<SourceProblem> errors;    // characters with no glyph code
   std::vector<SourceProblem> warnings;  // texts longer than Natter keeps
+  // For each line of `bytes`, the 1-based number of the source line it was
+  // made from, so that problems found in the result can name the source.
+  std::vector<std::size_t> source_lines;
 };
 
 // Converts a UTF-8 source in logical order to a Natter file. A character

@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "lettering/glyph_code.h"
 #include "lettering/persian_text.h"
+#include "lettering/utf8.h"
+#include "tools/inflection.h"
 
 namespace natter::tools {
 namespace {
@@ -34,6 +37,14 @@ TEST(GuessKind, NameOrSetupLine) {
   EXPECT_EQ(GuessKind("demo.set", {}), FileKind::kSetup);
   EXPECT_EQ(GuessKind("setup.txt", {" title", "<a.kb"}), FileKind::kSetup);
   EXPECT_EQ(GuessKind("greet.kb.txt", {">x", ":y"}), FileKind::kKnowledgeBase);
+}
+
+// Problems found in what import wrote are reported at the source's lines.
+TEST(ImportSource, EachLineWrittenNamesItsSourceLine) {
+  const ImportResult r =
+      ImportSource(FileKind::kKnowledgeBase, "\xEF\xBB\xBF/ a\n\n>سلام\r:x\r\n", false);
+  EXPECT_EQ(r.bytes.substr(r.bytes.size() - 4), ":x\r\n");
+  EXPECT_EQ(r.source_lines, (std::vector<std::size_t>{1, 2, 3, 4}));
 }
 
 TEST(ImportSource, MarkersStayAndLinesEndInCrLf) {
@@ -65,9 +76,10 @@ TEST(ImportSource, SetupFileNamesAreKeptByteForByte) {
 }
 
 TEST(ImportSource, CharactersWithoutGlyphCodeAreErrorsWithLineAndColumn) {
-  // Line 3: marker, "سلام", space, an emoji at column 7, a fatha at column 9.
+  // Line 3: marker, "سلام", space, an emoji at column 7, a guillemet at
+  // column 9.
   const std::string src =
-      ">سلام\n:خوبی\n:سلام \xF0\x9F\x98\x80 \xD9\x8E\n:\xFF\n\xD8\xB3\n";
+      ">سلام\n:خوبی\n:سلام \xF0\x9F\x98\x80 \xC2\xAB\n:\xFF\n\xD8\xB3\n";
   ImportResult r = ImportSource(FileKind::kKnowledgeBase, src, false);
   ASSERT_EQ(r.errors.size(), 4u);
   EXPECT_EQ(r.errors[0].line, 3u);
@@ -84,6 +96,102 @@ TEST(ImportSource, CharactersWithoutGlyphCodeAreErrorsWithLineAndColumn) {
       ImportSource(FileKind::kKnowledgeBase, ">سلام\n:سلام \xF0\x9F\x98\x80!\n", true);
   EXPECT_TRUE(dropped.errors.empty());
   EXPECT_EQ(ExportNatterFile(FileKind::kKnowledgeBase, dropped.bytes), ">سلام\n:سلام !\n");
+}
+
+TEST(ImportSource, FoldsLettersWithoutCodesAndDropsVowelSigns) {
+  // Hamza seats, teh marbuta, heh with yeh above, fatha and shadda.
+  ImportResult r = ImportSource(FileKind::kKnowledgeBase,
+                                ">رئیس\n:مسئولیت، مؤسسه، أمید، خانۀ مدرسة، مُحَمَّد، ۲٫۵\n", false);
+  EXPECT_TRUE(r.errors.empty());
+  EXPECT_EQ(ExportNatterFile(FileKind::kKnowledgeBase, r.bytes),
+            ">رییس\n:مسیولیت، موسسه، امید، خانه مدرسه، محمد، ۲.۵\n");
+}
+
+// The glyph-code text of one source line.
+std::string Glyphs(std::string_view logical) {
+  return lettering::LogicalToGlyph(logical).glyphs;
+}
+
+TEST(ImportSource, ConsecutiveTopicLinesShareTheRepliesThatFollow) {
+  const std::string src = ">سلام\n>درود\n/ greeting\n:سلام!\n?جالبه\n:خوش اومدی\n>خوبی\n:خوبم\n";
+  ImportResult r = ImportSource(FileKind::kKnowledgeBase, src, false);
+  ASSERT_TRUE(r.errors.empty());
+  // The first keyword takes the lines as written; the second only the
+  // replies, so the comment and the general reply are not doubled.
+  const std::string expected = ">" + Glyphs("سلام") + "\r\n/" + Glyphs(" greeting") + "\r\n:" +
+                               Glyphs("سلام!") + "\r\n?" + Glyphs("جالبه") + "\r\n:" +
+                               Glyphs("خوش اومدی") + "\r\n>" + Glyphs("درود") + "\r\n:" +
+                               Glyphs("سلام!") + "\r\n:" + Glyphs("خوش اومدی") + "\r\n>" +
+                               Glyphs("خوبی") + "\r\n:" + Glyphs("خوبم") + "\r\n";
+  EXPECT_EQ(r.bytes, expected);
+  // Each written line names the source line it came from.
+  EXPECT_EQ(r.source_lines, (std::vector<std::size_t>{1, 3, 4, 5, 6, 2, 4, 6, 7, 8}));
+  EXPECT_EQ(ExportNatterFile(FileKind::kKnowledgeBase, r.bytes), src);
+}
+
+TEST(ImportSource, AStemBecomesOneTopicPerForm) {
+  ImportResult r = ImportSource(FileKind::kKnowledgeBase, ">خسته+\n:خسته نباشی!\n", false);
+  ASSERT_TRUE(r.errors.empty());
+  EXPECT_TRUE(r.warnings.empty());
+  const std::vector<std::string> lines = SplitLines(r.bytes, true);
+  const std::size_t forms = ExpandStem(U"خسته").forms.size();
+  ASSERT_EQ(lines.size(), 2 * forms);
+  EXPECT_EQ(lines[0], ">" + Glyphs("خسته"));
+  for (std::size_t i = 0; i < lines.size(); i += 2) EXPECT_EQ(lines[i + 1], ":" + Glyphs("خسته نباشی!"));
+  const std::vector<std::string> want = {"خسته‌ام", "خستم", "خسته‌ست", "خسته‌ها"};
+  for (const std::string& w : want)
+    EXPECT_NE(std::find(lines.begin(), lines.end(), ">" + Glyphs(w)), lines.end()) << w;
+}
+
+TEST(ImportSource, WarnsAboutFormsTooLongToBeTyped) {
+  ImportResult r = ImportSource(
+      FileKind::kKnowledgeBase, "/ x\n>دل+\n:دلت گرفته؟\n>بی‌حوصلگی‌های‌خیلی‌طولانی+\n:آره\n", false);
+  ASSERT_EQ(r.warnings.size(), 1u);
+  EXPECT_EQ(r.warnings[0].line, 4u);
+  EXPECT_NE(r.warnings[0].message.find("more than 25 letters"), std::string::npos);
+  // Problems of a stem line are reported once, at the stem's own columns.
+  ImportResult bad = ImportSource(FileKind::kKnowledgeBase, ">کتاب\xC2\xAB+\n:آره\n", false);
+  ASSERT_EQ(bad.errors.size(), 1u);
+  EXPECT_EQ(bad.errors[0].column, 6u);
+}
+
+TEST(ExportNatterFile, GivesTheNotationsBack) {
+  static const char* const kSources[] = {
+      // a stem and a plain keyword in one group, general replies around
+      "/ feelings\n>خسته+\n>کسل\n:خسته نباشی!\n:یه کم استراحت کن.\n?جالبه\n>سلام\n:سلام!\n",
+      // a verb stem, then a stem alone, then two groups in a row
+      ">می‌خور+\n:نوش جان!\n>هوا+\n:هوا چطوره؟\n>گربه+\n>سگ+\n:حیوون خونگی داری؟\n>مامان\n>مادر+\n:سلام برسون\n",
+      // two stems side by side in one group
+      ">صندلی+\n>میز+\n:خونه‌ت رو چیدی؟\n",
+  };
+  for (const char* src : kSources) {
+    ImportResult r = ImportSource(FileKind::kKnowledgeBase, src, false);
+    ASSERT_TRUE(r.errors.empty()) << src;
+    EXPECT_EQ(ExportNatterFile(FileKind::kKnowledgeBase, r.bytes), src);
+  }
+}
+
+TEST(ExportNatterFile, TopicsThatDoNotShareTheirRepliesStayApart) {
+  static const char* const kSources[] = {
+      // equal replies, but a comment in the second topic's lines
+      ">سلام\n:سلام!\n>درود\n/ x\n:سلام!\n",
+      // the second topic has one reply more
+      ">سلام\n:سلام!\n>درود\n:سلام!\n:خوش اومدی\n",
+      // a stem's forms with one of them missing are plain keywords
+      ">خسته\n:آره\n",
+  };
+  for (const char* src : kSources) {
+    ImportResult r = ImportSource(FileKind::kKnowledgeBase, src, false);
+    EXPECT_EQ(ExportNatterFile(FileKind::kKnowledgeBase, r.bytes), src);
+  }
+  // The forms of a stem but one, in a group: written out one by one.
+  StemForms forms = ExpandStem(U"کتاب");
+  std::string src;
+  for (std::size_t i = 0; i + 1 < forms.forms.size(); ++i)
+    src += ">" + lettering::ToUtf8(forms.forms[i]) + "\n";
+  src += ":کتاب خوندن رو دوست داری؟\n";
+  ImportResult r = ImportSource(FileKind::kKnowledgeBase, src, false);
+  EXPECT_EQ(ExportNatterFile(FileKind::kKnowledgeBase, r.bytes), src);
 }
 
 TEST(ImportSource, TextsLongerThanNatterKeepsAreWarned) {

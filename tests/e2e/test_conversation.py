@@ -176,7 +176,7 @@ class ConversationTest(unittest.TestCase):
             s.wait_for("┌")
             s.keys("Enter")
             self.assertEqual(s.exit_status(), 4)
-            s.wait_for("StartTalk: can' open file for output /dev/full: not a regular file")
+            s.wait_for("StartTalk: can' open file for output /dev/full (not a regular file)")
             s.assert_terminal_restored()
 
 

@@ -61,6 +61,37 @@ class StartupTest(unittest.TestCase):
         self.assertIn("Usage:", r.stdout)
         self.assertIn("       C:\\> Natter", r.stdout)
 
+    def test_help_and_version_are_plain_lines_without_the_banner(self):
+        for arg, first in (("--help", "Usage: natter SETUP-FILE [YOUR-NAME] [NOAPPEND]"),
+                           ("--version", "natter 1.11")):
+            with self.subTest(arg=arg):
+                start = time.monotonic()
+                r = subprocess.run([natter_tmux.NATTER, arg], stdin=subprocess.DEVNULL,
+                                   capture_output=True, text=True, timeout=10)
+                self.assertLess(time.monotonic() - start, 5)  # no banner pause
+                self.assertEqual((r.returncode, r.stderr), (0, ""))
+                self.assertEqual(r.stdout.splitlines()[0], first)
+                self.assertNotIn("┌", r.stdout)
+        help_text = subprocess.run([natter_tmux.NATTER, "--help"], capture_output=True,
+                                   text=True).stdout
+        for word in ("NOAPPEND", "/&ETEXT", "/&FTEXT", "/?", "Esc", "F8", "Exit status",
+                     "natter(1)"):
+            self.assertIn(word, help_text)
+        # In a terminal too, and the terminal is left as it was.
+        with natter_tmux.Session() as s:
+            s.run_natter("--version")
+            self.assertEqual(s.exit_status(), 0)
+            self.assertIn("natter 1.11", s.lines())
+            s.assert_terminal_restored()
+
+    def test_a_setup_file_that_cannot_be_opened_says_why(self):
+        with natter_tmux.Session() as s:
+            s.run_natter("missing.set")
+            s.wait_for("┌")
+            s.keys("Space")  # ends the banner's pause
+            self.assertEqual(s.exit_status(), 2)
+            s.wait_for("SetUpFile: can' open missing.set (No such file or directory)")
+
     def test_not_a_terminal_is_a_clear_error(self):
         r = subprocess.run([natter_tmux.NATTER, "demo.set"], stdin=subprocess.DEVNULL,
                            capture_output=True, text=True, timeout=10)

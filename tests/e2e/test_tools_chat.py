@@ -165,10 +165,39 @@ class TerminalEquivalenceTest(unittest.TestCase):
         said = [l[:-2].lstrip(b" ") for l in terminal_log.split(b"\r\n") if l.endswith(b" :")]
         printed = os.path.join(work, "printed.kb.txt")
         with open(printed, "wb") as f:
-            f.write(b"".join(b":" + l + b"\n" for l in r.stdout.splitlines()))
+            # (As comment lines: a file of replies alone is no knowledge base.)
+            f.write(b"".join(b"-" + l + b"\n" for l in r.stdout.splitlines()))
         self.assertEqual(tools("import", printed, "-o", printed[:-4]).returncode, 0)
         self.assertEqual([l[1:] for l in read(printed[:-4]).split(b"\r\n")[:-1]], said)
         self.assertEqual(len(said), len(self.LINES) + 1)
+
+
+class ReadmeConversationTest(unittest.TestCase):
+    """The sample conversation in README.md is what the bundled demo says."""
+
+    def test_the_readme_conversation_is_the_demos(self):
+        readme = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "README.md")
+        with open(readme, encoding="utf-8") as f:
+            text = f.read()
+        section = text.split("## A short conversation", 1)[1].split("\n## ", 1)[0]
+        rows = [line.split("|")[1:3] for line in section.splitlines() if line.startswith("| ")]
+        said = [(who.strip(), persian.strip()) for who, persian in rows]
+        typed = [p for who, p in said if who == "You"]
+        replies = [p for who, p in said if who == "Natter"]
+        self.assertEqual(len(replies), len(typed) + 1, said)
+        # The script shown under the table types the same lines.
+        script = re.search(r"printf '([^']*)'", section).group(1)
+        self.assertEqual(script.split("\\n")[:-1], typed)
+
+        demo = os.path.join(BINARY_DIR, "demo")
+        work = tempfile.mkdtemp(prefix="natter-readme-")
+        self.addCleanup(shutil.rmtree, work, True)
+        for name in os.listdir(demo):
+            if name.endswith((".kb", ".set")):
+                shutil.copy(os.path.join(demo, name), work)
+        r = tools("chat", "demo.set", cwd=work, stdin="\n".join(typed) + "\n")
+        self.assertEqual(r.returncode, 0, r.stderr)
+        self.assertEqual(r.stdout.decode().splitlines(), replies)
 
 
 if __name__ == "__main__":

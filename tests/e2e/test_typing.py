@@ -11,11 +11,14 @@ FriBidi itself, called through ctypes, not Natter's own tables.
 import ctypes
 import ctypes.util
 import os
+import subprocess
 import sys
 import unittest
 
 sys.path.insert(0, os.path.dirname(__file__))
 import natter_tmux  # noqa: E402
+
+TOOLS = os.environ.get("NATTER_TOOLS", "build/natter-tools")
 
 # Words, and the keys of the Latin layout at the positions of their letters
 # on the standard Persian layout.
@@ -104,7 +107,7 @@ class TypingTest(unittest.TestCase):
         s.wait_for(lambda lines: editor_row(lines) == " " * 79 + "<", what="the editor's prompt")
 
     def check_word(self, s, word, type_it):
-        want = fribidi_shaped(word)
+        want = fribidi_shaped(word).replace("\u200c", "")  # a ZWNJ takes no cell
         s.keys("C-y")  # an empty line, whatever a failed word before left
         type_it()
         # A space settles the last letter's form as Enter does; the editor
@@ -149,6 +152,39 @@ class TypingTest(unittest.TestCase):
             s.keys("Escape")
             self.assertEqual(s.exit_status(), 0)
             s.assert_terminal_restored()
+
+    def test_zwnj_and_numbers_typed_in_utf8_show_and_log_as_written(self):
+        # A ZWNJ takes no cell but keeps the letters on its sides apart; a
+        # number reads left to right inside the right-to-left line.
+        lines = ["خسته\u200cام", "می\u200cخوام برم", "من ۲۵ سالمه", "قیمتش ۲.۵ تومنه",
+                 "سال ۱۴۰۳"]
+        with natter_tmux.Session() as s:
+            self.start_conversation(s)
+            for line in lines:
+                with self.subTest(line=line):
+                    self.check_word(s, line, lambda: type_bytes(s, line))
+            # Backspace after a number takes its last digit: ۲۵ becomes ۲۳.
+            s.keys("C-y")
+            type_bytes(s, "عدد ۲۵")
+            s.keys("BSpace")
+            type_bytes(s, "۳")
+            want = fribidi_shaped("عدد ۲۳")
+            s.wait_for(lambda l: editor_row(l).endswith(" " + want + " <"),
+                       what="the number corrected")
+            s.keys("Escape")
+            self.assertEqual(s.exit_status(), 0)
+            # The log keeps each line as the same glyph-code bytes that
+            # import makes of the text.
+            with open(s.path("t.log"), "rb") as f:
+                logged = [l[:-2].strip() for l in f.read().split(b"\r\n") if l.endswith(b" <")]
+            for line in lines:
+                src = s.path("line.kb.txt")
+                with open(src, "w", encoding="utf-8") as f:
+                    f.write(">x\n:" + line + "\n")
+                r = subprocess.run([TOOLS, "import", src, "-o", "-"], capture_output=True)
+                self.assertEqual(r.returncode, 0, r.stderr)
+                reply = r.stdout.split(b"\r\n")[1]
+                self.assertIn(reply[1:], logged, line)
 
     def test_a_long_paste_and_invalid_utf8_leave_the_editor_working(self):
         with natter_tmux.Session() as s:

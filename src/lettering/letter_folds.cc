@@ -1,0 +1,25 @@
+#include "lettering/letter_folds.h"
+
+namespace natter::lettering {
+
+char32_t FoldLetter(char32_t cp) {
+  for (const LetterFold& f : kLetterFolds)
+    if (f.from == cp) return f.to;
+  return cp;
+}
+
+bool IsFolded(char32_t cp) {
+  for (const LetterFold& f : kLetterFolds)
+    if (f.from == cp) return true;
+  return false;
+}
+
+std::u32string FoldLetters(std::u32string_view text) {
+  std::u32string out;
+  out.reserve(text.size());
+  for (char32_t cp : text)
+    if (char32_t f = FoldLetter(cp); f != 0) out.push_back(f);
+  return out;
+}
+
+}  // namespace natter::lettering

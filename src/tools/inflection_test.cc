@@ -1,0 +1,138 @@
+#include "tools/inflection.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "lettering/utf8.h"
+
+namespace natter::tools {
+namespace {
+
+std::u32string U32(std::string_view utf8) {
+  std::u32string out;
+  while (!utf8.empty()) {
+    char32_t cp = 0;
+    std::size_t used = lettering::DecodeUtf8(utf8, &cp);
+    out.push_back(cp);
+    utf8.remove_prefix(used == 0 ? 1 : used);
+  }
+  return out;
+}
+
+std::vector<std::string> Forms(std::string_view stem) {
+  std::vector<std::string> out;
+  for (const std::u32string& f : ExpandStem(U32(stem)).forms) out.push_back(lettering::ToUtf8(f));
+  return out;
+}
+
+bool Has(const std::vector<std::string>& forms, const std::string& f) {
+  return std::find(forms.begin(), forms.end(), f) != forms.end();
+}
+
+// Each stem with forms people type that it must give, and forms that its
+// ending's spelling rules out.
+TEST(ExpandStem, SpellsTheEndingsAsTheStemsEndWants) {
+  static const struct {
+    const char* stem;
+    std::vector<std::string> given;
+    std::vector<std::string> not_given;
+  } cases[] = {
+      // a silent heh: endings written apart, the colloquial contraction
+      {"خسته",
+       {"خسته", "خسته‌ام", "خستم", "خسته‌ای", "خستی", "خسته‌ست", "خسته‌ی", "خسته‌ها", "خسته‌تر",
+        "خسته‌ترین", "خسته‌مون"},
+       {"خستهم", "خسته‌ه", "خستهام"}},
+      {"گربه", {"گربه‌ام", "گربم", "گربه‌هام", "گربه‌هاشون"}, {"گربهه"}},
+      // a consonant: endings joined, plurals ها, ان and the colloquial ا
+      {"دوست",
+       {"دوستم", "دوستت", "دوستش", "دوستمون", "دوستاتون", "دوستان", "دوستانم", "دوستا", "دوستام",
+        "دوست‌ها", "دوستیم", "دوسته"},
+       {"دوست‌ام", "دوستست"}},
+      // a heh that is said (after alef) is a consonant
+      {"ماه", {"ماهم", "ماهه", "ماه‌ها"}, {"ماه‌ام", "مام"}},
+      // alef: colloquial and written possessives, ezafe, copula ست, یان
+      {"هوا", {"هوام", "هوایم", "هوای", "هوایی", "هواست", "هواها", "هوایان"}, {"هواه", "هواان"}},
+      {"دارو", {"داروم", "دارویم", "داروی", "داروست", "داروها"}, {"داروه"}},
+      // yeh: joined and written-apart endings, copula ه
+      {"زندگی", {"زندگیم", "زندگی‌ام", "زندگیه", "زندگی‌ست", "زندگی‌ها"}, {"زندگییم"}},
+      // a verb's present stem: می and نمی with the person endings
+      {"می‌خور",
+       {"می‌خورم", "می‌خوری", "می‌خوره", "می‌خورد", "می‌خوریم", "می‌خورید", "می‌خورین", "می‌خورن",
+        "می‌خورند", "نمی‌خورم", "نمی‌خوره", "نمی‌خورن"},
+       {"می‌خور", "خورم"}},
+      // after alef the third person is د, never ه
+      {"می‌خوا", {"می‌خوام", "می‌خوای", "می‌خواد", "نمی‌خوان"}, {"می‌خواه"}},
+      // contractions that would be everyday words of their own
+      {"خانه", {"خانه‌ام", "خانه‌م"}, {"خانم"}},
+      {"دسته", {"دسته‌ام"}, {"دستم"}},
+  };
+  for (const auto& c : cases) {
+    const std::vector<std::string> forms = Forms(c.stem);
+    for (const std::string& f : c.given) EXPECT_TRUE(Has(forms, f)) << c.stem << " lacks " << f;
+    for (const std::string& f : c.not_given) EXPECT_FALSE(Has(forms, f)) << c.stem << " gives " << f;
+  }
+}
+
+TEST(ExpandStem, NounStemComesFirstAndNoFormRepeats) {
+  for (const char* stem : {"خسته", "کتاب", "هوا", "زندگی", "می‌رو"}) {
+    std::vector<std::string> forms = Forms(stem);
+    if (!IsVerbStem(U32(stem))) {
+      ASSERT_FALSE(forms.empty());
+      EXPECT_EQ(forms.front(), stem);
+    }
+    // Forms that differ only in a ZWNJ are one keyword.
+    std::vector<std::string> letters;
+    for (std::string f : forms) {
+      for (std::size_t at; (at = f.find("\u200C")) != std::string::npos;) f.erase(at, 3);
+      letters.push_back(f);
+    }
+    std::sort(letters.begin(), letters.end());
+    EXPECT_EQ(std::adjacent_find(letters.begin(), letters.end()), letters.end()) << stem;
+  }
+}
+
+TEST(ExpandStem, FoldsLettersAndDropsSpacesFirst) {
+  // Teh marbuta is written as heh, so the stem ends in a silent heh.
+  EXPECT_TRUE(Has(Forms("مدرسة"), "مدرسه‌ام"));
+  EXPECT_TRUE(Has(Forms("رئیس"), "رییسم"));
+  EXPECT_EQ(Forms("خوش حال").front(), "خوشحال");
+}
+
+TEST(ExpandStem, FormsLongerThanATypedWordAreLeftOutAndNamed) {
+  // 22 letters: the stem stays, the longer forms are set apart.
+  const std::string stem = "بی‌حوصلگی‌های‌خیلی‌طولانی";
+  StemForms r = ExpandStem(U32(stem));
+  ASSERT_FALSE(r.forms.empty());
+  EXPECT_EQ(lettering::ToUtf8(r.forms.front()), stem);
+  ASSERT_FALSE(r.too_long.empty());
+  for (const std::u32string& f : r.forms) {
+    std::size_t letters = 0;
+    for (char32_t cp : f) letters += cp != 0x200C;
+    EXPECT_LE(letters, kMaxFormLetters) << lettering::ToUtf8(f);
+  }
+  // A stem longer than a word is kept as written; all its forms are long.
+  StemForms only_stem = ExpandStem(U32("آزمایشگاه‌های‌دانشگاه‌تهران‌و‌شیراز"));
+  EXPECT_EQ(only_stem.forms.size(), 1u);
+}
+
+TEST(StemTooShort, NounsNeedThreeLettersVerbsOne) {
+  static const struct {
+    const char* stem;
+    bool too_short;
+  } cases[] = {
+      {"دل", true}, {"سر", true}, {"کار", false}, {"خسته", false},
+      {"می‌ر", false}, {"می‌خور", false}, {"می", true},
+  };
+  for (const auto& c : cases) EXPECT_EQ(StemTooShort(U32(c.stem)), c.too_short) << c.stem;
+}
+
+TEST(ExpandStem, AStemThatEndsInNoPersianLetterIsOnlyItself) {
+  EXPECT_EQ(Forms("OK"), std::vector<std::string>{"OK"});
+  EXPECT_TRUE(Forms("").empty());
+}
+
+}  // namespace
+}  // namespace natter::tools
