@@ -2,14 +2,17 @@
 """Exchanges per second of two natter-tools builds, run in turn (A B A B).
 
     bench/chat_pair.py OLD_TOOLS NEW_TOOLS [--rounds N] [--lines N]
-                       [--data DIR] [--sizes 1000,1000000]
+                       [--data DIR] [--sizes 1000,1000000] [--same-as REF_TOOLS]
 
 For each generated brain (bench/peers/make_brain.py: 1,000 and 1,000,000
 topics by default, the same typed lines for both) it first checks that the
 two builds say the same: `chat` output on all the lines, and output and
 conversation log byte for byte on the first 20,000 lines with a log file
 (the log's date and time lines left out, since the clock moves; the log is
-synced after every exchange, so a logged run is kept short). Then, in
+synced after every exchange, so a logged run is kept short). With --same-as
+the check compares NEW with REF_TOOLS instead: a build that should say what
+NEW says (NEW without the changes being measured) when OLD is older than
+changes to what Natter says. Then, in
 each round and for each build in turn, it runs `natter-tools chat` twice:
 with the typed lines and with no input at all (the set-up alone). An
 exchange costs (lines run - set-up run) / lines; the CPU time of each run
@@ -123,6 +126,7 @@ def main():
     ap.add_argument("--lines", type=int, default=200000)
     ap.add_argument("--data", default="build-bench/chat-data")
     ap.add_argument("--sizes", default="1000,1000000")
+    ap.add_argument("--same-as", help="the build whose output NEW must match (default OLD)")
     a = ap.parse_args()
     old, new = os.path.abspath(a.old), os.path.abspath(a.new)
     sizes = [int(s) for s in a.sizes.split(",")]
@@ -133,10 +137,11 @@ def main():
         lines_path = os.path.join(nat, "lines.txt")
         with open(lines_path, "rb") as f:
             n_lines = f.read().count(b"\n")
-        out_bytes, log_bytes = check_same(old, new, nat, lines_path)
+        ref = os.path.abspath(a.same_as) if a.same_as else old
+        out_bytes, log_bytes = check_same(ref, new, nat, lines_path)
         print("%d topics: output (%d bytes; all lines, then the first %d logged) and log (%d "
-              "bytes less the clock) the same" % (topics, out_bytes, LOG_LINES, log_bytes),
-              flush=True)
+              "bytes less the clock) the same as %s's" % (topics, out_bytes, LOG_LINES, log_bytes,
+                                                        ref), flush=True)
         prepared[topics] = (nat, lines_path, n_lines)
         results[topics] = ({old: [], new: []}, {old: [], new: []}, [],
                            os.path.getsize(os.path.join(nat, "brain.kb")), n_lines)
