@@ -339,27 +339,97 @@ class Linter {
   }
 
   // A knowledge base's lines, kept to find its keyword groups and stems.
-  struct FileTopics {
-    std::vector<KbLine> lines;
-    std::vector<std::uint64_t> numbers;
+  // The texts go into one buffer as they are read; the lines are made into
+  // KbLines only when two topics in a row have the same replies, which a
+  // group of more than one topic line needs (a lone topic line is neither a
+  // group nor a stem): most files have none, and a million lines then cost
+  // no million strings.
+  class FileTopics {
+   public:
     void Add(const kb::MarkedLine& line) {
-      KbLine l;
-      l.empty_line = line.empty_line;
-      l.marker = line.marker;
-      if (!line.empty_line) l.text = line.text().str();
-      lines.push_back(std::move(l));
-      numbers.push_back(line.number);
+      const std::string_view text = line.empty_line ? std::string_view() : line.text().view();
+      stored_.push_back({bytes_.size(), text.size(), line.marker, line.empty_line, line.number});
+      bytes_.append(text);
+      const bool topic = !line.empty_line && line.marker == '>' && !text.empty();
+      if (topic) {
+        EndBlock();
+        in_block_ = true;
+      } else if (in_block_) {
+        if (!line.empty_line && line.marker == ':') {
+          if (replies_ == block_.size()) block_.emplace_back();
+          block_[replies_++].assign(text);
+        } else {
+          only_replies_ = false;
+        }
+      }
     }
+    // The lines, when the file may hold a group; empty when it cannot.
+    bool MayHoldGroups() {
+      EndBlock();
+      return may_hold_groups_;
+    }
+    std::vector<KbLine> Lines() const {
+      std::vector<KbLine> lines(stored_.size());
+      for (std::size_t i = 0; i < stored_.size(); ++i) {
+        const Stored& l = stored_[i];
+        lines[i].empty_line = l.empty_line;
+        lines[i].marker = l.marker;
+        lines[i].text.assign(bytes_, l.at, l.size);
+      }
+      return lines;
+    }
+    std::uint64_t Number(std::size_t i) const { return stored_[i].number; }
+
+   private:
+    struct Stored {
+      std::size_t at, size;
+      std::uint8_t marker;
+      bool empty_line;
+      std::uint64_t number;
+    };
+    // A topic's block ends: does it repeat the one before, as a group's
+    // later keyword does (only ":" lines, the same ones)?
+    void EndBlock() {
+      if (!in_block_) return;
+      if (only_replies_ && have_previous_ && previous_replies_ > 0 &&
+          replies_ == previous_replies_ &&
+          std::equal(block_.begin(), block_.begin() + static_cast<std::ptrdiff_t>(replies_),
+                     previous_.begin())) {
+        may_hold_groups_ = true;
+      }
+      std::swap(block_, previous_);
+      previous_replies_ = replies_;
+      have_previous_ = true;
+      replies_ = 0;
+      only_replies_ = true;
+      in_block_ = false;
+    }
+
+    std::vector<Stored> stored_;
+    std::string bytes_;
+    bool in_block_ = false;
+    bool only_replies_ = true;
+    bool have_previous_ = false;
+    bool may_hold_groups_ = false;
+    std::vector<std::string> block_, previous_;  // reply texts, reused
+    std::size_t replies_ = 0, previous_replies_ = 0;
   };
 
   // Notes stems too short to expand safely, and remembers every topic line
   // with the stem it is a form of, for Finish to compare.
-  void Stems(const std::string& file, const FileTopics& topics) {
+  void Stems(const std::string& file, FileTopics& file_topics) {
+    if (!file_topics.MayHoldGroups()) return;
+    struct {
+      std::vector<KbLine> lines;
+      const FileTopics& file;
+      std::uint64_t operator[](std::size_t i) const { return file.Number(i); }
+    } topics{file_topics.Lines(), file_topics};
+    const auto& numbers = topics;
     for (const KeywordGroup& g : FindKeywordGroups(topics.lines)) {
       for (const SourceKeyword& k : g.keywords) {
         if (!k.is_stem) continue;
         const std::string stem = Quoted(lettering::ToUtf8(k.stem) + "+");
-        const std::uint64_t stem_line = topics.numbers[k.first];
+        const std::uint64_t stem_line = numbers[k.first];
         if (StemTooShort(k.stem)) {
           Note(file, stem_line,
                "stem " + stem + " has " + std::to_string(StemLetters(k.stem)) +
@@ -372,7 +442,7 @@ class Linter {
           if (l.empty_line || l.marker != '>' || l.text.empty()) continue;
           // A noun stem's first form is the stem itself, written by hand.
           if (seen++ == 0 && !IsVerbStem(k.stem)) continue;
-          forms_.push_back({file, topics.numbers[t], run, stem, stem_line,
+          forms_.push_back({file, numbers[t], run, stem, stem_line,
                             kb::TopicKeyword(Text(l.text)).str(), Shown(Text(l.text))});
         }
       }
