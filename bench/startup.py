@@ -3,7 +3,8 @@
 
     bench/startup.py NATTER DEMO_DIR [--runs 20]
 
-Runs NATTER demo.set in DEMO_DIR on a pseudo-terminal of 80x25 (TERM
+Runs NATTER demo.set on a copy of DEMO_DIR (its log removed before every
+run, so each run starts a new one) on a pseudo-terminal of 80x25 (TERM
 xterm-256color), with Enter already typed when it starts, so the banner's
 pause ends at once. The clock starts just before the exec and stops at the
 last byte the program writes before it falls silent waiting for the next
@@ -32,6 +33,9 @@ QUIET = 0.25  # seconds without output that count as waiting for a key
 
 
 def run_once(natter, demo, prefix=()):
+    log = os.path.join(demo, "natter.log")
+    if os.path.exists(log):
+        os.remove(log)
     pid, fd = pty.fork()
     if pid == 0:
         os.chdir(demo)
@@ -122,7 +126,10 @@ def main():
     ap.add_argument("demo")
     ap.add_argument("--runs", type=int, default=20)
     a = ap.parse_args()
-    natter, demo = os.path.abspath(a.natter), os.path.abspath(a.demo)
+    natter = os.path.abspath(a.natter)
+    tmp = tempfile.TemporaryDirectory()
+    demo = os.path.join(tmp.name, "demo")
+    shutil.copytree(os.path.abspath(a.demo), demo)
     times = []
     for _ in range(a.runs):
         t, out = run_once(natter, demo)
@@ -132,9 +139,23 @@ def main():
     print("exec to first prompt, %d runs: min %.1f ms, median %.1f ms, max %.1f ms"
           % (len(times), 1000 * min(times), 1000 * statistics.median(times),
              1000 * max(times)))
+    tools = os.path.join(os.path.dirname(natter), "natter-tools")
+    if os.path.exists(tools):
+        # The same set-up without a terminal: the setup file and the knowledge
+        # bases loaded, no screen drawn.
+        setups = []
+        for _ in range(a.runs):
+            start = time.monotonic()
+            subprocess.run([tools, "chat", "demo.set"], cwd=demo, stdin=subprocess.DEVNULL,
+                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            setups.append(time.monotonic() - start)
+        print("natter-tools chat demo.set < /dev/null (exec, set-up, greeting, farewell, no "
+              "terminal): median %.1f ms" % (1000 * statistics.median(setups)))
     if shutil.which("valgrind"):
         total, rows = phases(natter, demo)
-        print("\none run under callgrind: %s instructions" % format(total, ","))
+        print("\none run under callgrind: %s instructions (the screen is redrawn at most every "
+              "frame of wall time, and callgrind's run is slower, so it draws more often)"
+              % format(total, ","))
         for name, n in rows:
             print("  %5.1f %%  %s" % (100 * n / total, name))
 
