@@ -347,7 +347,8 @@ class Linter {
   class FileTopics {
    public:
     void Add(const kb::MarkedLine& line) {
-      const std::string_view text = line.empty_line ? std::string_view() : line.text().view();
+      const Text kept = line.empty_line ? Text() : line.text();
+      const std::string_view text = kept.view();
       stored_.push_back({bytes_.size(), text.size(), line.marker, line.empty_line, line.number});
       bytes_.append(text);
       const bool topic = !line.empty_line && line.marker == '>' && !text.empty();
