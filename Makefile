@@ -22,8 +22,9 @@ define configure
 	  { cmake -S . -B $(1) $(CMAKE_GEN) $(2) && echo '$(2)' > $(1)/.natter-options; }
 endef
 
-.PHONY: all build run test install test-asan fuzz bench check-hard check-hard-builds \
-	check-hard-fuzz-build release test-release package test-package clean
+.PHONY: all build run test install test-asan test-terminals fuzz bench check-hard \
+	check-hard-builds check-hard-fuzz-build release test-release package test-package bench-chat \
+	bench-startup bench-peers clean
 
 all: build
 
@@ -38,6 +39,13 @@ run: build
 
 test: build
 	ctest --test-dir build --output-on-failure -j $(JOBS)
+
+# Natter in real terminal windows (xterm, xfce4-terminal, mlterm) under a
+# virtual X display, each screenshot compared with the same cells shown with
+# the terminal's reordering off; needs `scripts/install-deps --terminals`.
+# Pictures of any difference are kept in build/test-terminals/.
+test-terminals: build
+	python3 tests/terminals/terminal_screens.py --build build
 
 # Installs what `make build` built under $(DESTDIR)$(PREFIX): bin/natter,
 # bin/natter-tools, share/natter/demo/, share/doc/natter/, the man pages and
@@ -64,6 +72,27 @@ bench:
 	$(call configure,build-bench,$(BENCH_OPTIONS))
 	cmake --build build-bench -j $(JOBS) --target kb_load kb_flood key_decode
 	scripts/run-benchmarks build-bench
+
+# Exchanges per second against an older build's natter-tools, run in turn:
+#   make bench-chat BASELINE=/path/to/old/build/natter-tools
+bench-chat:
+	$(call configure,build-bench,$(BENCH_OPTIONS))
+	test -n "$(BASELINE)" || { echo "usage: make bench-chat BASELINE=OLD_NATTER_TOOLS"; exit 2; }
+	cmake --build build-bench -j $(JOBS) --target natter-tools
+	python3 bench/chat_pair.py $(BASELINE) build-bench/natter-tools $(BENCH_ARGS)
+
+# From exec to the first prompt on the demo, and what it is spent on.
+bench-startup:
+	$(call configure,build-bench,$(BENCH_OPTIONS))
+	cmake --build build-bench -j $(JOBS) --target natter demo
+	python3 bench/startup.py build-bench/natter build-bench/demo
+
+# Natter beside other chatbot engines (needs scripts/install-deps --peers).
+bench-peers:
+	$(call configure,build-bench,$(BENCH_OPTIONS))
+	cmake --build build-bench -j $(JOBS) --target natter-tools
+	cd bench/peers && npm ci --no-audit --no-fund
+	python3 bench/peers/run_peers.py build-bench/natter-tools $(BENCH_ARGS)
 
 # The long hardening run (README, docs/reliability.md): every fuzz target
 # for FUZZ_SECONDS (600 here unless given) from its seed corpus, FUZZ_JOBS

@@ -37,7 +37,8 @@ Text PersonNameFromArgument(const std::string& arg) {
 constexpr char kOutOfMemory[] = "StrGetMem: Not enough memory";
 
 void SetUpAndTalkOnce(platform::Platform& p, const std::vector<std::string>& args,
-                      const Text& log_when_none, talk::ReplyObserver* observer) {
+                      const Text& log_when_none, talk::ReplyObserver* observer,
+                      int setup_pause_steps) {
   talk::TalkSettings talk_settings{kPersonName, true};
   if (args.size() >= 2) talk_settings.PersonName = PersonNameFromArgument(args[1]);
   if (args.size() >= 3 && args[2] == kNoAppend) talk_settings.AppendLog = false;
@@ -46,8 +47,12 @@ void SetUpAndTalkOnce(platform::Platform& p, const std::vector<std::string>& arg
   kb::TopicStore store(p);
   screen::HeaderTexts header = StoredHeaderTexts();
   Text log_file_name;
-  SetUpFile(p, Text(args[0]), BuiltinSetupTexts(), header.tail, store, &log_file_name);
+  const int text_lines =
+      SetUpFile(p, Text(args[0]), BuiltinSetupTexts(), header.tail, store, &log_file_name);
   if (log_file_name.empty()) log_file_name = log_when_none;
+  if (text_lines > 0 && setup_pause_steps > 0) {
+    platform::WaitKey(p, static_cast<std::uint16_t>(setup_pause_steps));
+  }
 
   // The program's font, loaded again whatever the banner did.
   screen::LoadFont(p.Video());
@@ -64,9 +69,10 @@ void SetUpAndTalkOnce(platform::Platform& p, const std::vector<std::string>& arg
 }  // namespace
 
 void SetUpAndTalk(platform::Platform& p, const std::vector<std::string>& args,
-                  const Text& log_when_none, talk::ReplyObserver* observer) {
+                  const Text& log_when_none, talk::ReplyObserver* observer,
+                  int setup_pause_steps) {
   try {
-    SetUpAndTalkOnce(p, args, log_when_none, observer);
+    SetUpAndTalkOnce(p, args, log_when_none, observer, setup_pause_steps);
   } catch (const std::bad_alloc&) {
     // The store and everything else of the run are given back by now, so
     // the message and the exit have memory to work with.

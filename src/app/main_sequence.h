@@ -20,6 +20,9 @@ namespace natter::app {
 inline constexpr char kUsageLine[] = "Usage: C:\\>Natter  input.ext  [your-name]";
 // The wait after the banner, in one-millisecond steps.
 inline constexpr int kBannerPauseSteps = 10000;
+// The wait after a set-up that showed text lines, so that they can be read
+// (loading takes milliseconds here), in one-millisecond steps.
+inline constexpr int kSetupPauseSteps = 2000;
 
 // Natter's version, as `--version` and the package give it.
 inline constexpr char kVersion[] = "1.11";
@@ -36,12 +39,15 @@ struct StartupTexts {
 // conversation; returns when the conversation has ended. When the setup
 // file names no log, `log_when_none` is used instead (empty: no log).
 // `observer`, when not null, is told of every reply and the rule that gave
-// it. When the system has no memory left for any allocation
-// (std::bad_alloc), the program ends as the store's memory checks end it:
-// StringOperationError "StrGetMem: Not enough memory", exit code 1.
+// it. When the setup file showed text lines, the set-up screen stays up for
+// `setup_pause_steps` milliseconds or until a key, which is consumed. When
+// the system has no memory left for any allocation (std::bad_alloc), the
+// program ends as the store's memory checks end it: StringOperationError
+// "StrGetMem: Not enough memory", exit code 1.
 // REQUIRES: !args.empty().
 void SetUpAndTalk(platform::Platform& p, const std::vector<std::string>& args,
-                  const Text& log_when_none = Text(), talk::ReplyObserver* observer = nullptr);
+                  const Text& log_when_none = Text(), talk::ReplyObserver* observer = nullptr,
+                  int setup_pause_steps = kSetupPauseSteps);
 
 // Runs Natter with `args` (the command-line arguments after the program
 // name) and ends the process with its exit code; out of memory as above.

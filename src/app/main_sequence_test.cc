@@ -116,6 +116,50 @@ TEST(MainSequenceTest, ARunFromTheSetupFileToTheFarewell) {
   std::remove(log.c_str());
 }
 
+// The set-up screen stays up after a setup file that showed text lines:
+// two seconds, or until a key, which is consumed; without text lines the
+// conversation starts at once.
+TEST(MainSequenceTest, TheSetUpScreenWaitsOnlyWhenTheSetupFileShowedText) {
+  const std::string dir = ::testing::TempDir();
+  const std::string setup = dir + "natter_setup_pause.set";
+  const std::string log = dir + "natter_setup_pause.log";
+  const platform::KeyStroke esc{27, 1};
+  struct Case {
+    bool text_line;
+    std::vector<std::pair<std::uint64_t, platform::KeyStroke>> keys;
+    std::uint64_t ends_at_ms;  // when the conversation's Esc was read
+    bool y_typed;
+  } cases[] = {
+      // no key: the first Esc, before 2000 ms, only ends the set-up screen
+      {true, {{1990, esc}, {2100, esc}}, 2100, false},
+      // a key ends the set-up screen at once and is not typed
+      {true, {{500, {'y', 0x15}}, {600, esc}}, 600, false},
+      // nothing shown: no wait, the key is typed
+      {false, {{500, {'y', 0x15}}, {600, esc}}, 600, true},
+  };
+  for (const Case& c : cases) {
+    {
+      std::ofstream f(setup, std::ios::binary | std::ios::trunc);
+      if (c.text_line) f << " Loading the demo\r\n";
+      f << ">" << log << "\r\n";
+    }
+    std::remove(log.c_str());
+    platform::MemoryPlatform p;
+    p.PushKey({'x', 0});  // ends the banner pause
+    for (const auto& [at, key] : c.keys) p.PushKeyAt(at, key);
+    EXPECT_EQ(RunToExit(p, {setup, "NOAPPEND"}), 0);
+    EXPECT_EQ(p.NowMs(), c.ends_at_ms) << "text line: " << c.text_line;
+    // The line that Esc ended is logged marked " <": blank unless the y
+    // was typed into it.
+    const std::string text = ReadAll(log);
+    const std::size_t mark = text.find(" <\r\n");
+    ASSERT_NE(mark, std::string::npos);
+    EXPECT_EQ(mark > 0 && text[mark - 1] != ' ', c.y_typed) << "text line: " << c.text_line;
+  }
+  std::remove(setup.c_str());
+  std::remove(log.c_str());
+}
+
 }  // namespace
 }  // namespace natter::app
 

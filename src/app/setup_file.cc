@@ -52,7 +52,7 @@ FileExists PlatformFileExists(platform::Platform& p) {
   };
 }
 
-void SetUpFile(platform::Platform& p, const Text& setup_name, const SetupTexts& builtins,
+int SetUpFile(platform::Platform& p, const Text& setup_name, const SetupTexts& builtins,
                Text& header_tail, kb::TopicStore& store, Text* log_file_name) {
   Text name = setup_name;
   name.Cut(kMaxSetupText);
@@ -73,6 +73,7 @@ void SetUpFile(platform::Platform& p, const Text& setup_name, const SetupTexts& 
 
   kb::MarkedLineReader reader(*file, kMaxSetupText);
   kb::MarkedLine line;
+  int text_lines = 0;
   while (reader.Next(&line)) {
     const bool names_file = !line.empty_line && (line.marker == '<' || line.marker == '>');
     if (names_file && line.text().view().find('\0') != std::string_view::npos) {
@@ -88,6 +89,7 @@ void SetUpFile(platform::Platform& p, const Text& setup_name, const SetupTexts& 
       log_named = true;
     } else {
       p.Con().WriteLn(line.text());
+      ++text_lines;
     }
   }
   if (reader.failed()) platform::FatalExit(p, cannot_open(reader.error()));
@@ -110,6 +112,7 @@ void SetUpFile(platform::Platform& p, const Text& setup_name, const SetupTexts& 
     kb::TopicNode* farewell = store.InsertTopic(builtins.farewell_keyword);
     store.AppendResponce(builtins.farewell_reply, farewell);
   }
+  return text_lines;
 }
 
 }  // namespace natter::app

@@ -80,8 +80,8 @@ FileExists PlatformFileExists(platform::Platform& p);
 // FIFO: "(not a regular file)"); for a "<" or ">" name that holds a NUL
 // byte, which no file name can: FatalExit "SetUpFile: NUL byte in the file
 // name in " + name + " line: " + number (exit code 2); and on every failure
-// of GetDB.
-void SetUpFile(platform::Platform& p, const Text& setup_name, const SetupTexts& builtins,
+// of GetDB. Returns how many text lines the file showed.
+int SetUpFile(platform::Platform& p, const Text& setup_name, const SetupTexts& builtins,
                Text& header_tail, kb::TopicStore& store, Text* log_file_name);
 
 }  // namespace natter::app

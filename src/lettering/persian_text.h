@@ -70,5 +70,22 @@ GlyphLine LogicalToGlyph(std::string_view utf8_line);
 std::u32string GlyphToLogical32(std::string_view glyphs);
 // The same as UTF-8.
 std::string GlyphToLogical(std::string_view glyphs);
+// GlyphToLogical32 always through the general way (FriBidi settling every
+// left-to-right run), which the two above skip, by a table step a cell, for
+// a text with no left-to-right letter and no digit. Both give the same text.
+std::u32string GlyphToLogicalGeneral(std::string_view glyphs);
+
+// The paragraph direction a terminal's own bidi layout gives a line: from
+// its first strong character, or left to right throughout.
+enum class BidiBase { kFirstStrong, kLeftToRight };
+
+// What a terminal that lays out each line by the bidirectional algorithm
+// itself (mirrored characters swapped in right-to-left runs) shows for
+// `line`, from left to right.
+std::u32string BidiTerminalView(std::u32string_view line,
+                                BidiBase base = BidiBase::kFirstStrong);
+// The line to give such a terminal so that it shows `shown` (characters
+// from left to right) as it stands; `shown` itself when no line does.
+std::u32string ForBidiTerminal(std::u32string_view shown, BidiBase base = BidiBase::kFirstStrong);
 
 }  // namespace natter::lettering

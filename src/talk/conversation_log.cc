@@ -1,6 +1,8 @@
 #include "talk/conversation_log.h"
 
+#include <cstring>
 #include <string>
+#include <string_view>
 
 #include "base/strings.h"
 #include "platform/fatal.h"
@@ -64,9 +66,19 @@ bool ConversationLog::IsLog() {
 
 void ConversationLog::LogLine(const Text& t) {
   if (!LogOpen()) return;
-  const std::string line = LineBytes(t);
+  // Padding, text and line end: at most 77 + 255 + 2 bytes, built in place.
+  char line[kLineEnd + Text::kMax + 2];
+  std::size_t n = 0;
+  if (t.size() < kLineEnd) {
+    n = kLineEnd - t.size();
+    std::memset(line, ' ', n);
+  }
+  std::memcpy(line + n, t.data(), t.size());
+  n += t.size();
+  line[n++] = '\r';
+  line[n++] = '\n';
   // One write per line: a line is either in the file whole or not at all.
-  if (!file_->Write(line)) WriteFailed(file_->Error());
+  if (!file_->Write(std::string_view(line, n))) WriteFailed(file_->Error());
 }
 
 void ConversationLog::WriteLogHeader(const Text& person_name) {

@@ -8,6 +8,7 @@
 // own; only the keyboard and the screen differ. The lines it prints are the
 // program lines of the conversation log as they are written (see
 // ChatPlatform).
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -69,11 +70,12 @@ class ConversationPrinter {
     }
     // A line that ended short of the log's column was padded in front.
     if (line.size() <= talk::ConversationLog::kLineEnd - 2) {
-      while (!line.empty() && line.front() == ' ') line.remove_prefix(1);
+      line.remove_prefix(std::min(line.find_first_not_of(' '), line.size()));
     }
-    const std::string text = lettering::GlyphToLogical(line) + "\n";
+    const std::string text = lettering::GlyphToLogical(line);
+    // ChatPlatform flushes standard output before it waits for input.
     std::fwrite(text.data(), 1, text.size(), stdout);
-    std::fflush(stdout);
+    std::fputc('\n', stdout);
   }
 
  private:
@@ -104,13 +106,17 @@ int Run(int argc, char** argv) {
     return kExitUsage;
   }
 
+  // Output is flushed before every wait for input, so a large buffer only
+  // saves writes.
+  std::setvbuf(stdout, nullptr, _IOFBF, std::size_t{1} << 16);
   ChatPlatform p(stdin);
   ConversationPrinter printer;
   p.WatchOutput([&printer](std::string_view line) { printer.Line(line); });
 
   // Without a log file the conversation is watched through a log that is
   // no file; the conversation itself does not depend on the log.
-  app::SetUpAndTalk(p, args, Text(ChatPlatform::kWatchOnlyLog));
+  // A script does not read the set-up screen: no pause after it.
+  app::SetUpAndTalk(p, args, Text(ChatPlatform::kWatchOnlyLog), nullptr, 0);
   p.Exit(0);
 }
 

@@ -238,7 +238,8 @@ int Run(int argc, char** argv) {
   p.KeepLines();
   p.WriteNoFiles();
   Explainer explainer(p, places, !summary && !checker, checker ? &*checker : nullptr);
-  app::SetUpAndTalk(p, {setup}, Text(ChatPlatform::kWatchOnlyLog), &explainer);
+  // A script does not read the set-up screen: no pause after it.
+  app::SetUpAndTalk(p, {setup}, Text(ChatPlatform::kWatchOnlyLog), &explainer, 0);
   explainer.Finish();
 
   if (summary) PrintSummary(explainer.Lines());

@@ -2,6 +2,8 @@
 
 #include "kb/get_db.h"
 #include "lettering/persian_text.h"
+#include "lettering/utf8.h"
+#include "tools/inflection.h"
 #include "tools/natter_file.h"
 
 namespace natter::tools {
@@ -19,6 +21,37 @@ bool SameReplies(const kb::ResponceNode* a, const kb::ResponceNode* b) {
   for (; a != nullptr && b != nullptr; a = a->Next, b = b->Next)
     if (a->Text.ToText() != b->Text.ToText()) return false;
   return a == nullptr && b == nullptr;
+}
+
+std::u32string Decoded(std::string_view utf8) {
+  std::u32string out;
+  while (!utf8.empty()) {
+    char32_t cp = 0xFFFD;
+    const std::size_t used = lettering::DecodeUtf8(utf8, &cp);
+    out.push_back(cp);
+    utf8.remove_prefix(used == 0 ? 1 : used);
+  }
+  return out;
+}
+
+const kb::TopicNode* FindKeyword(const kb::TopicStore& store, std::u32string_view keyword) {
+  const Text glyphs(lettering::LogicalToGlyph(keyword).glyphs);
+  return store.FindTopic(kb::TopicKeyword(glyphs));
+}
+
+// The topic that KEYWORD names: the topic of that keyword, or for a verb's
+// present stem (which is no keyword of its own: «می‌دو» stands for «می‌دوم»,
+// «می‌دوی», ...) the topic of its first form that a knowledge base defines.
+const kb::TopicNode* FindExpected(const kb::TopicStore& store, const std::string& keyword) {
+  std::u32string written = Decoded(keyword);
+  if (const kb::TopicNode* t = FindKeyword(store, written)) return t;
+  // Written without its ZWNJ («میدو»), as a keyword may be.
+  if (written.size() > 2 && written.compare(0, 2, U"می") == 0 && written[2] != U'\u200C')
+    written.insert(2, 1, U'\u200C');
+  if (!IsVerbStem(written)) return nullptr;
+  for (const std::u32string& form : ExpandStem(written).forms)
+    if (const kb::TopicNode* t = FindKeyword(store, form)) return t;
+  return nullptr;
 }
 
 }  // namespace
@@ -76,8 +109,7 @@ void ExpectationChecker::Check(std::size_t index, const kb::TopicStore* store,
   } else if (store == nullptr) {
     why = "expected topic:" + e.keyword + "; the line has no words";
   } else {
-    const Text glyphs(lettering::LogicalToGlyph(std::string_view(e.keyword)).glyphs);
-    const kb::TopicNode* want = store->FindTopic(kb::TopicKeyword(glyphs));
+    const kb::TopicNode* want = FindExpected(*store, e.keyword);
     if (want == nullptr) {
       why = "expected topic:" + e.keyword + ", which no knowledge base defines";
     } else if (answered == nullptr || !SameReplies(answered->Responces, want->Responces)) {

@@ -9,7 +9,8 @@
 //
 // `topic:KEYWORD` passes when the topic that answered has the same reply
 // list as KEYWORD's topic: any keyword of a keyword group, or any form of a
-// stem, stands for the whole group. `none` passes when no topic answered
+// stem, stands for the whole group. A verb's present stem (`می‌دو` of a
+// `>می‌دو+` line) is no keyword itself; it names the topic of its forms. `none` passes when no topic answered
 // (another rule did, or the line had no words).
 #pragma once
 

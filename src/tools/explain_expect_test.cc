@@ -9,6 +9,7 @@
 #include "kb/get_db.h"
 #include "lettering/persian_text.h"
 #include "platform/memory_platform.h"
+#include "tools/inflection.h"
 
 namespace natter::tools {
 namespace {
@@ -102,6 +103,39 @@ TEST(ExpectationChecker, ATopicPassesForEveryKeywordOfItsGroup) {
   clean.Check(0, &store, khastam, "topic", "خستم", "a.kb:3", "R1");
   EXPECT_EQ(Reported(clean, &passed), "1 passed, 0 failed\n");
   EXPECT_TRUE(passed);
+}
+
+// A verb stem line makes no topic of the stem itself, only of its forms:
+// topic:می‌دو names them, as topic:خسته names the forms of >خسته+.
+TEST(ExpectationChecker, AVerbStemNamesTheTopicOfItsForms) {
+  platform::MemoryPlatform p;
+  kb::TopicStore store(p);
+  for (const std::u32string& form : ExpandStem(U"می\u200Cدو").forms) {
+    kb::TopicNode* t = store.InsertTopic(
+        kb::TopicKeyword(Text(lettering::LogicalToGlyph(std::u32string_view(form)).glyphs)));
+    store.AppendResponce(Text("R1"), t);
+  }
+  kb::TopicNode* other = store.InsertTopic(Keyword("خسته"));
+  store.AppendResponce(Text("R2"), other);
+  ASSERT_EQ(store.FindTopic(Keyword("می‌دو")), nullptr);
+  const kb::TopicNode* runs = store.FindTopic(Keyword("نمی‌دوی"));
+  ASSERT_NE(runs, nullptr);
+
+  ExpectationChecker checker("t.tsv", {{1, "نمی‌دوی؟", false, "می‌دو"},    // a form: passes
+                                       {2, "خستم", false, "می‌دو"},       // another topic: fails
+                                       {3, "میدوم", false, "میدو"},       // no ZWNJ: passes
+                                       {4, "می‌خندم", false, "می‌خند"}});  // no such verb: fails
+  checker.Check(0, &store, runs, "topic", "نمی‌دوی", "a.kb:7", "R1");
+  checker.Check(1, &store, other, "topic", "خسته", "a.kb:40", "R2");
+  checker.Check(2, &store, runs, "topic", "می‌دوم", "a.kb:1", "R1");
+  checker.Check(3, &store, runs, "topic", "می‌دوم", "a.kb:1", "R1");
+  bool passed = true;
+  EXPECT_EQ(Reported(checker, &passed),
+            "t.tsv:2: خستم: expected topic:می‌دو, got topic خسته (a.kb:40): R2\n"
+            "t.tsv:4: می‌خندم: expected topic:می‌خند, which no knowledge base defines, got "
+            "topic می‌دوم (a.kb:1): R1\n"
+            "2 passed, 2 failed\n");
+  EXPECT_FALSE(passed);
 }
 
 }  // namespace

@@ -29,18 +29,26 @@ enum StemEnd : unsigned {
 // One ending. `apart`: Persian writes it apart from the stem, so a ZWNJ
 // goes between them when the stem's last letter could join it. `drop_heh`:
 // the colloquial contraction that writes the ending in place of a silent
-// heh (خسته + م = خستم).
+// heh (خسته + م = خستم). `base`: for an ending stacked on another (مو is
+// م then the object marker و), how many of its first letters are that
+// other ending; a form whose base form is never produced is not produced
+// either (خانه gives no «خانمو», since «خانم» is another word).
 struct Ending {
   unsigned ends;
   bool apart;
   bool drop_heh;
   std::u32string_view text;
+  std::size_t base = 0;
 };
 
 // The reviewed table of noun and adjective endings, in the order the forms
 // are written. Groups: possessive and personal endings, the copula, plural
 // ها and its endings, the colloquial plural -ا, plural ان, comparative and
-// superlative.
+// superlative; then the colloquial endings stacked on these: the object
+// marker و (رو after a vowel, for «را»), a possessive with the copula or a
+// person (مادرمه, عاشقتم), the plurals with ezafe, object marker and
+// person (آهنگای, کتابامو, بچه‌هامن), the comparative with a person
+// (بهتره), and the colloquial plural -ا after yeh (گوشیا).
 constexpr Ending kNounEndings[] = {
     // possessive (م ت ش, مون تون شون colloquial, مان تان شان written) and
     // personal (-ی, -یم, ...) endings after a consonant; ه is the copula
@@ -116,22 +124,106 @@ constexpr Ending kNounEndings[] = {
     {kWawEnd | kYehEnd, false, false, U"ان"}, {kSilentHeh, false, true, U"گان"},
     // comparative and superlative
     {kAnyEnd, true, false, U"تر"}, {kAnyEnd, true, false, U"ترین"},
+
+    // ---- colloquial endings stacked on those above ----
+    // the object marker: و after a consonant (کارو, کارمو), رو after alef,
+    // waw and yeh (غذارو, گوشیرو), and و after yeh too (گوشیو); after a
+    // silent heh written apart (خونه‌رو) or on the contraction (خونمو)
+    {kConsonant, false, false, U"و"},
+    {kAlefEnd | kWawEnd | kYehEnd, false, false, U"رو"},
+    {kYehEnd, false, false, U"و"},
+    {kSilentHeh, true, false, U"رو"},
+    {kConsonant | kAlefEnd | kWawEnd | kYehEnd, false, false, U"مو", 1},
+    {kConsonant | kAlefEnd | kWawEnd | kYehEnd, false, false, U"تو", 1},
+    {kConsonant | kAlefEnd | kWawEnd | kYehEnd, false, false, U"شو", 1},
+    {kConsonant | kAlefEnd | kWawEnd | kYehEnd, false, false, U"مونو", 3},
+    {kSilentHeh, false, true, U"مو", 1},   {kSilentHeh, false, true, U"تو", 1},
+    {kSilentHeh, false, true, U"شو", 1},   {kSilentHeh, false, true, U"مونو", 3},
+    // a possessive with the copula (مادرمه, خونمه, زندگیمه), with a person
+    // (عاشقتم, نگرانشم, دیوونتم, دوستمی), and with the plural person
+    // (مادربزرگشونن)
+    {kConsonant | kAlefEnd | kWawEnd | kYehEnd, false, false, U"مه", 1},
+    {kConsonant | kAlefEnd | kWawEnd | kYehEnd, false, false, U"ته", 1},
+    {kConsonant | kAlefEnd | kWawEnd | kYehEnd, false, false, U"شه", 1},
+    {kConsonant | kAlefEnd | kWawEnd | kYehEnd, false, false, U"مونه", 3},
+    {kConsonant | kAlefEnd | kWawEnd | kYehEnd, false, false, U"شونه", 3},
+    {kConsonant | kAlefEnd | kWawEnd | kYehEnd, false, false, U"تم", 1},
+    {kConsonant | kAlefEnd | kWawEnd | kYehEnd, false, false, U"شم", 1},
+    {kConsonant | kAlefEnd | kWawEnd | kYehEnd, false, false, U"می", 1},
+    {kConsonant | kAlefEnd | kWawEnd | kYehEnd, false, false, U"شونن", 3},
+    {kSilentHeh, false, true, U"مه", 1},   {kSilentHeh, false, true, U"ته", 1},
+    {kSilentHeh, false, true, U"شه", 1},   {kSilentHeh, false, true, U"مونه", 3},
+    {kSilentHeh, false, true, U"شونه", 3}, {kSilentHeh, false, true, U"تم", 1},
+    {kSilentHeh, false, true, U"شم", 1},   {kSilentHeh, false, true, U"می", 1},
+    {kSilentHeh, false, true, U"شونن", 3},
+    // plural ها with ezafe (کتاب‌های), the object marker (بچه‌هارو,
+    // بچه‌هامو) and the plural person (بچه‌هامن)
+    {kAnyEnd, true, false, U"های", 2},  {kAnyEnd, true, false, U"هارو", 2},
+    {kAnyEnd, true, false, U"هامو", 3}, {kAnyEnd, true, false, U"هاتو", 3},
+    {kAnyEnd, true, false, U"هاشو", 3}, {kAnyEnd, true, false, U"هامن", 3},
+    // the colloquial plural -ا after yeh (گوشیا, گوشیام), and after a
+    // consonant and yeh with the same endings as ها (آهنگای, قرصامو,
+    // کلیدارو, دوستامن)
+    {kYehEnd, false, false, U"ا"},    {kYehEnd, false, false, U"ام"},
+    {kYehEnd, false, false, U"ات"},   {kYehEnd, false, false, U"اش"},
+    {kYehEnd, false, false, U"امون"}, {kYehEnd, false, false, U"اتون"},
+    {kYehEnd, false, false, U"اشون"},
+    {kConsonant | kYehEnd, false, false, U"ای", 1},
+    {kConsonant | kYehEnd, false, false, U"ارو", 1},
+    {kConsonant | kYehEnd, false, false, U"امو", 2},
+    {kConsonant | kYehEnd, false, false, U"اتو", 2},
+    {kConsonant | kYehEnd, false, false, U"اشو", 2},
+    {kConsonant | kYehEnd, false, false, U"امن", 2},
+    // the comparative with a person or the copula (آروم‌ترم, بهتره,
+    // بزرگ‌ترینه)
+    {kAnyEnd, true, false, U"ترم", 2}, {kAnyEnd, true, false, U"تری", 2},
+    {kAnyEnd, true, false, U"تره", 2}, {kAnyEnd, true, false, U"ترینه", 4},
 };
 
 // Person endings of a present stem: م ی ه یم ید ین ن, and the written
 // د and ند (and ید, which the colloquial ین stands beside). A stem that
-// ends in alef takes د for the third person, never ه (می‌خواد).
+// ends in alef takes د for the third person, never ه (می‌خواد), and ن for
+// the plural, never ند («می‌خواند» is another verb).
 constexpr std::u32string_view kVerbEndings[] = {U"م",  U"ی",  U"ه", U"د", U"یم",
                                                 U"ید", U"ین", U"ن", U"ند"};
-constexpr std::u32string_view kVerbPrefixes[] = {U"می\u200C", U"نمی\u200C"};
+// The present (می, نمی) and the subjunctive and imperative (ب, ن: بخورم,
+// نخوری, and the imperative itself, بخور, نخور). The subjunctive is made
+// of stems of two letters or more that do not begin with alef (whose ب
+// forms are spelled otherwise: بیا, بنداز); after a one-letter stem its
+// forms are other words («نرم», «بره», «نگه»). A stem that ends in alef has
+// no imperative of its own (بخواه is written with the heh).
+struct VerbPrefix {
+  std::u32string_view text;
+  bool subjunctive;
+};
+constexpr VerbPrefix kVerbPrefixes[] = {
+    {U"می\u200C", false}, {U"نمی\u200C", false}, {U"ب", true}, {U"ن", true}};
 
 // Everyday words of their own that a contraction would otherwise make
-// (خانه + م, دسته + م): never produced, so that «خانم» or «دستم» does not
-// name the topic of another word.
+// (خانه + م, دسته + م): never made by writing an ending in place of a
+// silent heh, so that «خانم» or «دستم» does not name the topic of another
+// word. A stem that spells them with its own letters (دست + م) keeps them.
+constexpr std::u32string_view kNeverContracted[] = {
+    U"خانم", U"دستم",  U"دستت",  U"دستش", U"دستمون", U"دستتون", U"دستشون",
+    U"بستم", U"بستی",  U"بستیم", U"بستید", U"بستین",  U"بستن",   U"کرم",
+    U"هفتم", U"شیشم",  U"پستم",  U"پستت",  U"پستش",   U"پشت",   U"پشم",
+    U"بچشم", U"سکت",
+};
+
+// Everyday words of their own that an ending would make of a stem with
+// another meaning (ترس + و = «ترسو», coward; چاق + و = «چاقو», knife; عمو +
+// می = «عمومی», public; ب + دو + ن = «بدون», without): never produced from
+// any stem.
 constexpr std::u32string_view kNeverProduced[] = {
-    U"خانم", U"دستم", U"دستت", U"دستش", U"دستمون", U"دستتون", U"دستشون",
-    U"بستم", U"بستی", U"بستیم", U"بستید", U"بستین", U"بستن",  U"کرم",
-    U"هفتم", U"شیشم", U"پستم",  U"پستت",  U"پستش",
+    U"ترسو",   U"گردو",   U"بازو",   U"ابرو",    U"شکمو",    U"اخمو",      U"ریشو",
+    U"دماغو",  U"سیبیلو", U"چاقو",   U"کمرو",    U"پیرو",    U"سیلو",      U"فالو",
+    U"کدو",    U"هندو",   U"اردو",   U"بانو",    U"پستو",    U"گلو",       U"سرو",
+    U"پارو",   U"ماها",   U"عمومی",  U"فرشته",   U"قهوه‌ای",  U"عقده‌ای",    U"رویارو",
+    U"پیاده‌رو", U"میانه‌رو", U"دنباله‌رو", U"شهرتم", U"غارتم", U"ماهیتم", U"اسکلتم",
+    U"اسکیمو", U"اسکیتم", U"پارکتم", U"سازشم", U"ساکتشو", U"گمشو",   U"نبرد",
+    U"نشون",   U"نمونه",  U"بدون",   U"دارو",    U"جارو",    U"یارو",      U"آهو",
+    U"کاهو",   U"کندو",   U"ترازو",  U"آلو",     U"هلو",     U"زالو",      U"نیرو",
+    U"دورو",
 };
 
 bool JoinsForward(char32_t letter) {
@@ -182,23 +274,35 @@ std::size_t Letters(std::u32string_view text) {
   return n;
 }
 
+std::u32string WithoutZwnj(std::u32string_view text) {
+  std::u32string letters;
+  for (char32_t cp : text)
+    if (cp != kZwnj) letters.push_back(cp);
+  return letters;
+}
+
+// Whether `form` is an everyday word of its own that a stem's forms leave
+// out; `contracted`: the form writes its ending in place of a silent heh.
+bool NeverProduced(std::u32string_view form, bool contracted) {
+  const std::u32string letters = WithoutZwnj(form);
+  for (std::u32string_view never : kNeverProduced)
+    if (letters == WithoutZwnj(never)) return true;
+  if (contracted)
+    for (std::u32string_view never : kNeverContracted)
+      if (letters == never) return true;
+  return false;
+}
+
 // Collects forms in order, dropping those equal to an earlier one apart
-// from a ZWNJ, the words that are never produced, and those too long.
+// from a ZWNJ, and those too long.
 class FormList {
  public:
   explicit FormList(StemForms* out) : out_(*out) {}
   void Add(std::u32string form, bool keep_whatever_length = false) {
-    std::u32string letters;
-    for (char32_t cp : form)
-      if (cp != kZwnj) letters.push_back(cp);
-    if (!seen_.insert(letters).second) return;
-    if (!keep_whatever_length) {
-      for (std::u32string_view never : kNeverProduced)
-        if (letters == never) return;
-      if (Letters(form) > kMaxFormLetters) {
-        out_.too_long.push_back(std::move(form));
-        return;
-      }
+    if (!seen_.insert(WithoutZwnj(form)).second) return;
+    if (!keep_whatever_length && Letters(form) > kMaxFormLetters) {
+      out_.too_long.push_back(std::move(form));
+      return;
     }
     out_.forms.push_back(std::move(form));
   }
@@ -232,11 +336,20 @@ StemForms ExpandStem(std::u32string_view written) {
   if (IsVerbStem(stem)) {
     const std::u32string_view root = std::u32string_view(stem).substr(kVerbPrefix.size());
     const bool ends_in_alef = root.back() == kAlef || root.back() == 0x0622;
-    for (std::u32string_view prefix : kVerbPrefixes)
+    const bool has_subjunctive =
+        Letters(root) >= 2 && root.front() != kAlef && root.front() != 0x0622;
+    auto add = [&](std::u32string form) {
+      if (!NeverProduced(form, false)) list.Add(std::move(form));
+    };
+    for (const VerbPrefix& prefix : kVerbPrefixes) {
+      if (prefix.subjunctive && !has_subjunctive) continue;
+      const std::u32string start = std::u32string(prefix.text) + std::u32string(root);
+      if (prefix.subjunctive && !ends_in_alef) add(start);
       for (std::u32string_view ending : kVerbEndings) {
-        if (ends_in_alef && ending == U"ه") continue;
-        list.Add(std::u32string(prefix) + std::u32string(root) + std::u32string(ending));
+        if (ends_in_alef && (ending == U"ه" || ending == U"ند")) continue;
+        add(start + std::u32string(ending));
       }
+    }
     return result;
   }
   list.Add(stem, /*keep_whatever_length=*/true);
@@ -246,7 +359,13 @@ StemForms ExpandStem(std::u32string_view written) {
   for (const Ending& e : kNounEndings) {
     if ((e.ends & end) == 0) continue;
     if (e.drop_heh && without_heh.empty()) continue;
-    list.Add(e.drop_heh ? Attach(without_heh, e.text, false) : Attach(stem, e.text, e.apart));
+    auto form_with = [&](std::u32string_view ending) {
+      return e.drop_heh ? Attach(without_heh, ending, false) : Attach(stem, ending, e.apart);
+    };
+    const std::u32string form = form_with(e.text);
+    if (NeverProduced(form, e.drop_heh)) continue;
+    if (e.base != 0 && NeverProduced(form_with(e.text.substr(0, e.base)), e.drop_heh)) continue;
+    list.Add(form);
   }
   return result;
 }

@@ -28,6 +28,11 @@ std::vector<std::string> Forms(std::string_view stem) {
   return out;
 }
 
+std::string WithoutZwnj(std::string s) {
+  for (std::size_t at; (at = s.find("\u200C")) != std::string::npos;) s.erase(at, 3);
+  return s;
+}
+
 bool Has(const std::vector<std::string>& forms, const std::string& f) {
   return std::find(forms.begin(), forms.end(), f) != forms.end();
 }
@@ -63,8 +68,21 @@ TEST(ExpandStem, SpellsTheEndingsAsTheStemsEndWants) {
        {"می‌خورم", "می‌خوری", "می‌خوره", "می‌خورد", "می‌خوریم", "می‌خورید", "می‌خورین", "می‌خورن",
         "می‌خورند", "نمی‌خورم", "نمی‌خوره", "نمی‌خورن"},
        {"می‌خور", "خورم"}},
-      // after alef the third person is د, never ه
-      {"می‌خوا", {"می‌خوام", "می‌خوای", "می‌خواد", "نمی‌خوان"}, {"می‌خواه"}},
+      // after alef the third person is د, never ه, and the plural ن, never
+      // ند («می‌خواند» reads); the subjunctive has no imperative of its own
+      {"می‌خوا",
+       {"می‌خوام", "می‌خوای", "می‌خواد", "نمی‌خوان", "نمی‌خوام", "بخوام", "نخواد", "بخواین"},
+       {"می‌خواه", "می‌خواند", "نمی‌خواند", "بخوا", "بخواه", "بخواند"}},
+      // the subjunctive and the imperative, with ب and ن
+      {"می‌خور", {"بخور", "نخور", "بخورم", "نخوری", "بخوره", "بخورین", "نخورید"}, {"بخوا"}},
+      {"می‌ترس", {"نترس", "بترسم", "نترسین"}, {}},
+      // «بدون» (without) is no form of دویدن
+      {"می‌دو", {"بدو", "ندو", "بدوم", "می‌دوه", "بدوند"}, {"بدون"}},
+      // none after a one-letter stem (نرم, بره, نگه are other words) or one
+      // that begins with alef (بیا, بنداز are spelled otherwise)
+      {"می‌ر", {"می‌رم", "نمی‌ره"}, {"برم", "نرم", "بره", "نره", "بر", "نر"}},
+      {"می‌گ", {"می‌گم", "می‌گه"}, {"نگه", "بگ"}},
+      {"می‌انداز", {"می‌اندازم"}, {"بانداز", "باندازم", "نانداز"}},
       // contractions that would be everyday words of their own
       {"خانه", {"خانه‌ام", "خانه‌م"}, {"خانم"}},
       {"دسته", {"دسته‌ام"}, {"دستم"}},
@@ -74,6 +92,106 @@ TEST(ExpandStem, SpellsTheEndingsAsTheStemsEndWants) {
     for (const std::string& f : c.given) EXPECT_TRUE(Has(forms, f)) << c.stem << " lacks " << f;
     for (const std::string& f : c.not_given) EXPECT_FALSE(Has(forms, f)) << c.stem << " gives " << f;
   }
+}
+
+// The colloquial endings stacked on the others: the object marker و/رو,
+// a possessive with the copula or a person, the plurals with ezafe, object
+// marker and person, the comparative with a person, the plural -ا after
+// yeh. Each with forms its spelling rules out, and everyday words of their
+// own that it must not make.
+TEST(ExpandStem, MakesTheStackedColloquialEndings) {
+  static const struct {
+    const char* stem;
+    std::vector<std::string> given;
+    std::vector<std::string> not_given;
+  } cases[] = {
+      // a consonant: و on the word, its possessives and its plurals
+      {"کار",
+       {"کارو", "کارمو", "کارتو", "کارشو", "کارمونو", "کارمه", "کارشه", "کارمونه", "کارشونه",
+        "کارامو", "کارارو", "کارای", "کارهای", "کارهارو", "کارهامو", "کارهامن", "کارامن"},
+       {"کاررو", "کار‌رو", "کارهو", "کاریو"}},
+      {"گوشی",
+       {"گوشیرو", "گوشیو", "گوشیمو", "گوشیتو", "گوشیشو", "گوشیمه", "گوشیا", "گوشی‌ام",
+        "گوشیامون", "گوشیارو", "گوشیامو", "گوشی‌های"},
+       {"گوشییو", "گوشیرورو"}},
+      {"کلید", {"کلیدامو", "کلیدارو", "کلیداشو"}, {}},
+      {"چمدون", {"چمدونمو", "چمدونو"}, {}},
+      {"زمستون", {"زمستونو", "زمستونمو"}, {}},
+      {"قرص", {"قرصامو", "قرصارو"}, {}},
+      {"سیگار", {"سیگارو", "سیگاراتو"}, {}},
+      {"عادت", {"عادتشو", "عادتمه"}, {}},
+      // a possessive with the copula and a person
+      {"نگران", {"نگرانشم", "نگرانتم", "نگرانمی", "نگرانشونن"}, {}},
+      {"مادربزرگ", {"مادربزرگشونن", "مادربزرگمه", "مادربزرگشونه"}, {}},
+      {"مادر", {"مادرمه", "مادرتو"}, {}},
+      {"دوست", {"دوستمه", "دوستمی", "دوستامن", "دوستارو"}, {}},
+      // the comparative with a person, the superlative with the copula
+      {"آروم", {"آروم‌ترم", "آروم‌تری", "آروم‌تره", "آروم‌ترینه"}, {}},
+      {"بزرگ", {"بزرگ‌تره", "بزرگ‌ترینه"}, {}},
+      // plurals with ezafe (آهنگای, رمانای) and with the plural person
+      {"آهنگ", {"آهنگای", "آهنگ‌های", "آهنگامو"}, {}},
+      {"رمان", {"رمانای", "رمانامو"}, {}},
+      {"بچه", {"بچه‌هامن", "بچه‌هارو", "بچه‌هامو", "بچه‌های", "بچمو", "بچمه", "بچه‌رو"},
+       // a said «به چشم»; -ا does not follow a silent heh
+       {"بچشم", "بچه‌ا", "بچه‌و"}},
+      // a silent heh: the contraction carries و and the copula
+      {"خونه", {"خونمو", "خونتو", "خونشو", "خونمونو", "خونمه", "خونمونه", "خونه‌رو"}, {"خونه‌و"}},
+      {"دیوونه", {"دیوونتم", "دیوونشم"}, {}},
+      {"گرسنه", {"گرسنمه"}, {}},
+      // alef and waw take رو, and the possessive with و or the copula
+      {"غذا", {"غذارو", "غذامو", "غذاتو", "غذاشو", "غذامه", "غذاهای"}, {"غذاو", "غذاا", "غذاای"}},
+      {"دارو", {"دارورو", "داروهامو"}, {"داروو", "داروا"}},
+      {"زندگی", {"زندگیمه", "زندگیرو", "زندگیتو"}, {}},
+      // stacked on a contraction that is never made: خانم, دستم, کرم
+      {"خانه", {"خانه‌رو", "خانه‌هامو"}, {"خانمو", "خانمه", "خانمی"}},
+      {"دسته", {"دسته‌رو"}, {"دستمو", "دستتو", "دستشو", "دستمه", "دستتم", "دستشم"}},
+      {"کره", {}, {"کرمو", "کرمه"}},
+      // a contraction that is another word, and what stacks on it
+      {"پشه", {"پشه‌ام"}, {"پشت", "پشم", "پشتو", "پشته", "پشمی", "پشتم"}},
+      {"سکه", {"سکه‌ام", "سکم"}, {"سکته", "سکتم"}},
+      // everyday words the new endings would make of other stems
+      {"چاق", {"چاقم", "چاقمو"}, {"چاقو"}},
+      {"ترس", {"ترسم", "ترسمو"}, {"ترسو"}},
+      {"عمو", {"عمورو", "عمومه"}, {"عمومی"}},
+      {"فرش", {"فرشو", "فرشمو"}, {"فرشته"}},
+      {"قهوه", {"قهوه‌ها"}, {"قهوه‌ای"}},
+      {"ساکت", {"ساکتم", "ساکتمو"}, {"ساکتشو"}},
+      {"آه", {"آهم", "آهی"}, {"آهو"}},
+      {"نی", {"نیم"}, {"نیرو"}},
+      {"شهر", {"شهرمو", "شهرشم"}, {"شهرتم"}},
+  };
+  for (const auto& c : cases) {
+    const std::vector<std::string> forms = Forms(c.stem);
+    for (const std::string& f : c.given) EXPECT_TRUE(Has(forms, f)) << c.stem << " lacks " << f;
+    // Not even with a ZWNJ elsewhere: a form is found by its letters.
+    for (const std::string& f : c.not_given) {
+      bool found = false;
+      for (const std::string& g : forms) found = found || WithoutZwnj(g) == WithoutZwnj(f);
+      EXPECT_FALSE(found) << c.stem << " gives " << f;
+    }
+  }
+}
+
+// A word that a contraction would make is left out of contractions only:
+// the stem that spells it with its own letters keeps it.
+TEST(ExpandStem, AStemKeepsItsOwnFormsThatAContractionMayNotMake) {
+  EXPECT_FALSE(Has(Forms("دسته"), "دستم"));
+  EXPECT_TRUE(Has(Forms("دست"), "دستم"));
+  EXPECT_TRUE(Has(Forms("دست"), "دستمو"));
+  EXPECT_FALSE(Has(Forms("خانه"), "خانم"));
+  EXPECT_TRUE(Has(Forms("خان"), "خانم"));
+  EXPECT_TRUE(Has(Forms("سکته"), "سکتم"));
+}
+
+// How many forms a stem makes, for each way a stem ends: the endings table
+// grows every imported knowledge base by this much per stem.
+TEST(ExpandStem, KeepsTheNumberOfFormsInBounds) {
+  for (const char* stem : {"کتاب", "خسته", "هوا", "دارو", "زندگی", "ماه"}) {
+    const std::size_t n = Forms(stem).size();
+    EXPECT_GE(n, 60u) << stem;
+    EXPECT_LE(n, 80u) << stem;
+  }
+  EXPECT_EQ(Forms("می‌خور").size(), 38u);
 }
 
 TEST(ExpandStem, NounStemComesFirstAndNoFormRepeats) {

@@ -163,6 +163,9 @@ TEST(ExportNatterFile, GivesTheNotationsBack) {
       ">می‌خور+\n:نوش جان!\n>هوا+\n:هوا چطوره؟\n>گربه+\n>سگ+\n:حیوون خونگی داری؟\n>مامان\n>مادر+\n:سلام برسون\n",
       // two stems side by side in one group
       ">صندلی+\n>میز+\n:خونه‌ت رو چیدی؟\n",
+      // stems whose forms leave out everyday words (خانمو, دستمو, چاقو,
+      // عمومی, پشت) and one that spells دستم with its own letters
+      ">خانه+\n>دسته+\n:آره\n>دست+\n:دستت درد نکنه\n>چاق+\n>عمو+\n>پشه+\n>گوشی+\n:خب؟\n",
   };
   for (const char* src : kSources) {
     ImportResult r = ImportSource(FileKind::kKnowledgeBase, src, false);

@@ -13,6 +13,7 @@ import os
 import re
 import shutil
 import sys
+import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(__file__))
@@ -81,6 +82,9 @@ class Conversation:
         self.s.run_natter("talk.set", "Sara", *args)
         self.s.wait_for("┌")
         self.s.keys("Enter")  # ends the banner pause
+        # The setup file's line stays up until a key, which is not typed.
+        self.s.wait_for("Loading the test knowledge base")
+        self.s.keys("Enter")
         self.s.wait_for(lambda lines: len(lines) > 24 and lines[24].endswith("<")
                         and GREETING_ROW in lines[23], what="the greeting")
         self.exchanges = 0
@@ -166,6 +170,21 @@ class ConversationTest(unittest.TestCase):
             want = expected[:6] + [b" " * (79 - len(typed)) + typed, farewell] + expected[-3:]
             self.assertEqual(mask(c.log(), want), want)
             s.assert_terminal_restored()
+
+    def test_the_set_up_screen_stays_up_two_seconds_without_a_key(self):
+        with natter_tmux.Session() as s:
+            Conversation(s)
+            s.run_natter("talk.set")
+            s.wait_for("┌")
+            s.keys("Enter")  # ends the banner pause
+            s.wait_for("Loading the test knowledge base")
+            shown = time.monotonic()
+            lines = s.wait_for(lambda lines: len(lines) > 24 and GREETING_ROW in lines[23],
+                               what="the greeting")
+            self.assertGreaterEqual(time.monotonic() - shown, 1.5)
+            self.assertEqual(lines[24].strip(), "<")  # nothing typed
+            s.keys("Escape")
+            self.assertEqual(s.exit_status(), 0)
 
     def test_a_device_as_the_log_ends_with_exit_code_4(self):
         with natter_tmux.Session() as s:

@@ -53,6 +53,18 @@ class StartupTest(unittest.TestCase):
             s.wait_for("SetUpFile: can' open missing.set")
             s.assert_terminal_restored()
 
+    def test_the_notice_wraps_to_a_narrow_terminal(self):
+        for width in (40, 20):
+            with self.subTest(width=width), natter_tmux.Session(width=width, height=10) as s:
+                s.run_natter("missing.set")
+                notice = (f"Natter needs a terminal of at least 80x25; this one is {width}x10. "
+                          "Please enlarge it.")
+                lines = s.wait_for(lambda lines: " ".join(l.strip() for l in lines if l.strip())
+                                   == notice, what="the whole notice")
+                self.assertTrue(all(len(l) <= width for l in lines))
+                s.keys("C-c")
+                s.exit_status()
+
     def test_help_goes_to_standard_output_when_it_is_not_a_terminal(self):
         r = subprocess.run([natter_tmux.NATTER, "/?", "/&ETEXT"], stdin=subprocess.DEVNULL,
                            capture_output=True, text=True, timeout=10)

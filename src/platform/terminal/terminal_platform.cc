@@ -18,8 +18,13 @@
 
 #include "lettering/glyph_display.h"
 #include "lettering/glyph_input.h"
+#include "lettering/persian_text.h"
+#include "lettering/utf8.h"
 #include "platform/end_signal.h"
 #include "platform/headless_platform.h"
+#include "platform/terminal/pc_colours.h"
+#include "platform/terminal/run_order.h"
+#include "platform/terminal/size_notice.h"
 #include "screen/screen_dump.h"
 
 namespace natter::platform {
@@ -90,6 +95,10 @@ constexpr short kCursesColour[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN, COL
 
 // Terminals that lay text out by the Unicode bidi algorithm must show what
 // Natter draws cell by cell: explicit mode on start, implicit again on exit.
+// mlterm has its own request for the same. Both go to every terminal: the
+// variable MLTERM does not pass through ssh or sudo, and the terminals that
+// know neither request ignore it without a trace (xterm, VTE, kitty,
+// alacritty and tmux were tried).
 constexpr char kBidiExplicit[] = "\x1b[8l";
 constexpr char kBidiImplicit[] = "\x1b[8h";
 constexpr char kMltermNoCtl[] = "\x1b]5379;use_ctl=false\x07";
@@ -108,7 +117,59 @@ void WriteAll(const char* s) {
   }
 }
 
-bool IsMlterm() { return std::getenv("MLTERM") != nullptr; }
+// One row of cells as the terminal is given it: in screen order, or, for a
+// terminal that shapes runs of Arabic-script cells itself, in the order
+// that comes out in screen order there.
+std::vector<char32_t> RowCells(const screen::VideoMem& v, int row, bool run_shaping,
+                               bool bold_bright) {
+  std::vector<char32_t> shown(screen::kColumns);
+  std::vector<std::uint8_t> face(screen::kColumns);
+  for (int col = 1; col <= screen::kColumns; ++col) {
+    shown[col - 1] = screen::ShownChar(v, col, row);
+    const std::uint8_t attr = v.Attr(screen::VideoMem::CellNumber(col, row));
+    face[col - 1] = bold_bright && (attr & 0x08) != 0;
+  }
+  return run_shaping ? OrderForRunShaping(shown, face) : shown;
+}
+
+// mlterm lays out every line on its screen by the bidi algorithm again once
+// its own layout is back on, the rows printed before included.
+// Inside tmux or screen the terminal Natter writes to is theirs.
+bool IsMlterm(const char* term, const char* mlterm, const char* tmux, const char* sty) {
+  if (tmux != nullptr || sty != nullptr) return false;
+  return mlterm != nullptr || (term != nullptr && std::strncmp(term, "mlterm", 6) == 0);
+}
+
+// How the last screen is printed: as the cells stand, in kitty's run order,
+// or, for a terminal that lays out each line itself, as the line that its
+// layout shows as the cells stand.
+enum class LastScreenOrder { kCells, kRunShaping, kBidiLayout };
+
+// The last screen as text: rows 1 to the last one that is not blank, without
+// trailing spaces (a row given for a bidi layout stays whole, since its
+// spaces may be the ones that end up on the left).
+std::string LastScreenText(const screen::VideoMem& v, LastScreenOrder order) {
+  if (order == LastScreenOrder::kCells) return screen::ScreenText(v);
+  std::vector<std::string> rows;
+  for (int row = 1; row <= screen::kRows; ++row) {
+    std::vector<char32_t> cells = RowCells(v, row, order == LastScreenOrder::kRunShaping, false);
+    std::string s;
+    if (order == LastScreenOrder::kBidiLayout) {
+      for (char32_t c : OrderForMlterm(std::u32string(cells.begin(), cells.end()))) {
+        lettering::AppendUtf8(c, &s);
+      }
+      if (s.find_first_not_of(' ') == std::string::npos) s.clear();
+    } else {
+      for (char32_t c : cells) lettering::AppendUtf8(c, &s);
+      while (!s.empty() && s.back() == ' ') s.pop_back();
+    }
+    rows.push_back(std::move(s));
+  }
+  while (!rows.empty() && rows.back().empty()) rows.pop_back();
+  std::string out;
+  for (const std::string& r : rows) out += r + "\n";
+  return out;
+}
 
 }  // namespace
 
@@ -155,17 +216,21 @@ bool TerminalPlatform::Start(std::string* error) {
   idlok(stdscr, TRUE);
   scrollok(stdscr, FALSE);
   leaveok(stdscr, FALSE);
-  if (has_colors()) start_color();
+  // COLORS is set only by start_color(); terminfo says it before.
+  colour_mode_ = ChooseColourMode(std::getenv("NO_COLOR"), has_colors(),
+                                  tigetnum(const_cast<char*>("colors")));
+  if (colour_mode_ != ColourMode::kNone) start_color();
+  run_shaping_ = IsRunShapingTerminal(std::getenv("TERM"), std::getenv("KITTY_WINDOW_ID"));
 
   g_restore.length = 0;
   AppendRestore(tigetstr(const_cast<char*>("sgr0")));
   AppendRestore(tigetstr(const_cast<char*>("cnorm")));
   AppendRestore(tigetstr(const_cast<char*>("rmcup")));
   AppendRestore(kBidiImplicit);
-  if (IsMlterm()) AppendRestore(kMltermCtl);
+  AppendRestore(kMltermCtl);
 
   WriteAll(kBidiExplicit);
-  if (IsMlterm()) WriteAll(kMltermNoCtl);
+  WriteAll(kMltermNoCtl);
   HandleResize();
   return true;
 }
@@ -176,7 +241,7 @@ void TerminalPlatform::RestoreTerminal() {
   if (started_ && !g_restored) {
     endwin();
     WriteAll(kBidiImplicit);
-    if (IsMlterm()) WriteAll(kMltermCtl);
+    WriteAll(kMltermCtl);
     g_restored = 1;
   }
 }
@@ -191,17 +256,33 @@ void TerminalPlatform::ActOnEndSignal() {
 }
 
 short TerminalPlatform::PairFor(std::uint8_t attr) {
-  if (!has_colors()) return 0;
+  if (colour_mode_ == ColourMode::kNone) return 0;
   const std::uint8_t key = attr & 0x7F;
   if (pair_of_attr_[key] != 0) return pair_of_attr_[key];
   if (next_pair_ >= COLOR_PAIRS) return 0;
   const int fg = attr & 0x0F;
   const int bg = (attr >> 4) & 0x07;
-  short curses_fg = kCursesColour[fg & 7];
-  if (fg >= 8 && COLORS >= 16) curses_fg = static_cast<short>(curses_fg + 8);
-  init_pair(next_pair_, curses_fg, kCursesColour[bg]);
+  switch (colour_mode_) {
+    case ColourMode::kDirect:
+      init_extended_pair(next_pair_, DirectColour(PcColour(fg)), DirectColour(PcColour(bg)));
+      break;
+    case ColourMode::k256:
+      init_pair(next_pair_, static_cast<short>(Nearest256(PcColour(fg))),
+                static_cast<short>(Nearest256(PcColour(bg))));
+      break;
+    default: {
+      short curses_fg = kCursesColour[fg & 7];
+      if (fg >= 8 && COLORS >= 16) curses_fg = static_cast<short>(curses_fg + 8);
+      init_pair(next_pair_, curses_fg, kCursesColour[bg]);
+      break;
+    }
+  }
   pair_of_attr_[key] = next_pair_;
   return next_pair_++;
+}
+
+bool TerminalPlatform::BoldBright() const {
+  return colour_mode_ == ColourMode::kPalette && COLORS < 16;
 }
 
 void TerminalPlatform::HandleResize() {
@@ -217,22 +298,23 @@ void TerminalPlatform::HandleResize() {
 
 void TerminalPlatform::DrawTooSmall() {
   erase();
-  char notice[160];
-  std::snprintf(notice, sizeof notice,
-                "Natter needs a terminal of at least 80x25; this one is %dx%d. Please enlarge it.",
-                COLS, LINES);
-  mvaddnstr(0, 0, notice, COLS);
+  const std::vector<std::string> notice = WrapToWidth(SizeNotice(COLS, LINES), COLS);
+  for (int i = 0; i < LINES && i < static_cast<int>(notice.size()); ++i) {
+    mvaddnstr(i, 0, notice[static_cast<std::size_t>(i)].c_str(), COLS);
+  }
   refresh();
 }
 
 void TerminalPlatform::Draw() {
   const screen::VideoMem& v = Video();
+  const bool bold_bright = BoldBright();
   for (int row = 1; row <= screen::kRows; ++row) {
+    const std::vector<char32_t> cells = RowCells(v, row, run_shaping_, bold_bright);
     for (int col = 1; col <= screen::kColumns; ++col) {
       const std::uint8_t attr = v.Attr(screen::VideoMem::CellNumber(col, row));
-      wchar_t wc[2] = {static_cast<wchar_t>(screen::ShownChar(v, col, row)), L'\0'};
+      wchar_t wc[2] = {static_cast<wchar_t>(cells[static_cast<std::size_t>(col - 1)]), L'\0'};
       attr_t a = A_NORMAL;
-      if ((attr & 0x08) != 0 && COLORS < 16) a |= A_BOLD;
+      if ((attr & 0x08) != 0 && bold_bright) a |= A_BOLD;
       if ((attr & 0x80) != 0) a |= A_BLINK;
       cchar_t cell;
       setcchar(&cell, wc, a, PairFor(attr), nullptr);
@@ -241,8 +323,19 @@ void TerminalPlatform::Draw() {
   }
   const screen::Console& con = Con();
   const screen::Rect& w = con.Window();
-  move(w.y1 + con.WhereY() - 2, w.x1 + con.WhereX() - 2);
+  const int cursor_row = w.y1 + con.WhereY() - 2;
+  const int cursor_col = w.x1 + con.WhereX() - 2;
+  move(cursor_row, cursor_col);
   refresh();
+  if (run_shaping_) {
+    // After the bottom-right cell is written with autowrap off, kitty's
+    // cursor stands one cell further right than curses counts, and the
+    // backspaces curses moves by next land one cell off. Placing the cursor
+    // outright keeps both counts the same.
+    char cup[32];
+    std::snprintf(cup, sizeof cup, "\x1b[%d;%dH", cursor_row + 1, cursor_col + 1);
+    WriteAll(cup);
+  }
 }
 
 void TerminalPlatform::Refresh(bool force) {
@@ -335,17 +428,33 @@ void TerminalPlatform::PauseMs(unsigned ms) {
 CivilTime TerminalPlatform::LocalTime() { return SystemLocalTime(); }
 
 void TerminalPlatform::EndProcess(int code) {
-  if (started_ && !g_restored) {
+  const bool restore = started_ && !g_restored;
+  if (restore) {
     Refresh(true);
     endwin();
-    WriteAll(kBidiImplicit);
-    if (IsMlterm()) WriteAll(kMltermCtl);
-    g_restored = 1;
   }
-  // The last screen stays readable on the terminal's normal screen.
-  const std::string text = screen::ScreenText(Video());
+  // The last screen stays readable on the terminal's normal screen. It is
+  // printed while the terminal still shows cells as they come, so VTE, which
+  // keeps the layout a line was written with, keeps these rows as Natter
+  // laid them out. mlterm lays out its whole screen again once its layout
+  // is back on: there the rows are printed after that, in the order its
+  // layout turns into the cells as they stand.
+  const bool mlterm = IsMlterm(std::getenv("TERM"), std::getenv("MLTERM"), std::getenv("TMUX"),
+                               std::getenv("STY"));
+  const LastScreenOrder order = run_shaping_ ? LastScreenOrder::kRunShaping
+                                : mlterm     ? LastScreenOrder::kBidiLayout
+                                             : LastScreenOrder::kCells;
+  const auto hand_back = [restore] {
+    if (!restore || g_restored) return;
+    WriteAll(kBidiImplicit);
+    WriteAll(kMltermCtl);
+    g_restored = 1;
+  };
+  if (mlterm) hand_back();
+  const std::string text = LastScreenText(Video(), order);
   std::fwrite(text.data(), 1, text.size(), stdout);
   std::fflush(stdout);
+  hand_back();
   std::exit(code);
 }
 

@@ -27,6 +27,7 @@
 
 #include "platform/key_decoder.h"
 #include "platform/platform.h"
+#include "platform/terminal/pc_colours.h"
 
 namespace natter::platform {
 
@@ -59,6 +60,8 @@ class TerminalPlatform final : public Platform {
   // When an interrupting signal came: the end work, restore, die by it.
   void ActOnEndSignal();
   short PairFor(std::uint8_t attr);
+  // Bright foregrounds are drawn bold on a terminal of only 8 colours.
+  bool BoldBright() const;
 
   KeyDecoder decoder_;
   std::deque<KeyStroke> keys_;
@@ -68,6 +71,8 @@ class TerminalPlatform final : public Platform {
   std::uint64_t drawn_changes_ = ~std::uint64_t{0};
   bool started_ = false;
   bool too_small_ = false;
+  ColourMode colour_mode_ = ColourMode::kNone;
+  bool run_shaping_ = false;  // kitty: see run_order.h
   bool ending_ = false;
   short pair_of_attr_[256] = {};
   short next_pair_ = 1;
