@@ -1,5 +1,6 @@
 #include "tools/chat_platform.h"
 
+#include <poll.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -96,6 +97,11 @@ void ChatPlatform::ActOnEndSignal() {
   platform::DieBySignal(sig);
 }
 
+namespace {
+// How often a wait for input looks whether an interrupting signal came.
+constexpr int kSignalLookMs = 100;
+}  // namespace
+
 bool ChatPlatform::ReadLine(std::string* line) {
   if (fd_ < 0) {
     std::fflush(stdout);
@@ -117,6 +123,15 @@ bool ChatPlatform::ReadLine(std::string* line) {
     // Everything said so far reaches the reader before chat waits for the
     // next line, so a script can answer what it reads.
     std::fflush(stdout);
+    // A signal that comes just before the read would not interrupt it:
+    // wait in short polls, looking for one between them.
+    pollfd ready{fd_, POLLIN, 0};
+    while (platform::EndSignal() == 0 && ::poll(&ready, 1, kSignalLookMs) == 0) {
+    }
+    if (platform::EndSignal() != 0) {
+      input_ended_ = true;
+      continue;
+    }
     const ssize_t n = ::read(fd_, buffer_.data(), buffer_.size());
     if (n < 0 && errno == EINTR) {
       // A signal that ends the run ends the read as the end of the input
