@@ -22,8 +22,9 @@ define configure
 	  { cmake -S . -B $(1) $(CMAKE_GEN) $(2) && echo '$(2)' > $(1)/.natter-options; }
 endef
 
-.PHONY: all build run test install test-asan test-terminals fuzz bench release test-release \
-	package test-package clean
+.PHONY: all build run test install test-asan test-terminals fuzz bench check-hard \
+	check-hard-builds check-hard-fuzz-build release test-release package test-package bench-chat \
+	bench-startup bench-peers clean
 
 all: build
 
@@ -69,8 +70,49 @@ fuzz:
 # Only the benchmark programs: the rest is tested by `make test`.
 bench:
 	$(call configure,build-bench,$(BENCH_OPTIONS))
-	cmake --build build-bench -j $(JOBS) --target kb_load
+	cmake --build build-bench -j $(JOBS) --target kb_load kb_flood key_decode
 	scripts/run-benchmarks build-bench
+
+# Exchanges per second against an older build's natter-tools, run in turn:
+#   make bench-chat BASELINE=/path/to/old/build/natter-tools
+bench-chat:
+	$(call configure,build-bench,$(BENCH_OPTIONS))
+	test -n "$(BASELINE)" || { echo "usage: make bench-chat BASELINE=OLD_NATTER_TOOLS"; exit 2; }
+	cmake --build build-bench -j $(JOBS) --target natter-tools
+	python3 bench/chat_pair.py $(BASELINE) build-bench/natter-tools $(BENCH_ARGS)
+
+# From exec to the first prompt on the demo, and what it is spent on.
+bench-startup:
+	$(call configure,build-bench,$(BENCH_OPTIONS))
+	cmake --build build-bench -j $(JOBS) --target natter demo
+	python3 bench/startup.py build-bench/natter build-bench/demo
+
+# Natter beside other chatbot engines (needs scripts/install-deps --peers).
+bench-peers:
+	$(call configure,build-bench,$(BENCH_OPTIONS))
+	cmake --build build-bench -j $(JOBS) --target natter-tools
+	cd bench/peers && npm ci --no-audit --no-fund
+	python3 bench/peers/run_peers.py build-bench/natter-tools $(BENCH_ARGS)
+
+# The long hardening run (README, docs/reliability.md): every fuzz target
+# for FUZZ_SECONDS (600 here unless given) from its seed corpus, FUZZ_JOBS
+# (3 unless given) at a time, then a flooding knowledge base, a 10 MB input
+# line, a 100,000-exchange soak, 16 writers into one log and valgrind. Not
+# part of `make test`.
+check-hard: FUZZ_SECONDS = 600
+check-hard: build
+	$(MAKE) --no-print-directory check-hard-builds
+	FUZZ_SECONDS=$(FUZZ_SECONDS) FUZZ_JOBS=$(or $(FUZZ_JOBS),3) scripts/check-hard
+
+# The fuzzing build (clang) and the flooding benchmark that check-hard runs.
+check-hard-builds:
+	$(call configure,build-bench,$(BENCH_OPTIONS))
+	cmake --build build-bench -j $(JOBS) --target kb_flood
+	CXX=clang++ CC=clang $(MAKE) --no-print-directory check-hard-fuzz-build
+
+check-hard-fuzz-build:
+	$(call configure,build-fuzz,$(FUZZ_OPTIONS))
+	cmake --build build-fuzz -j $(JOBS)
 
 # The optimised build (-O3) that the package is made from.
 release:

@@ -6,6 +6,7 @@
 // "--help" and "--version" as the first argument are plain lines on
 // standard output, without the banner, as a Linux command gives them.
 #include <cstdio>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -54,7 +55,7 @@ natter::app::StartupTexts BuiltinTexts() {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv) try {
   const std::vector<std::string> args(argv + 1, argv + argc);
   if (!args.empty() && args[0] == "--help") {
     std::fputs(kHelp, stdout);
@@ -75,4 +76,8 @@ int main(int argc, char** argv) {
     return natter::platform::kExitUsage;
   }
   natter::app::RunNatter(*terminal, args, BuiltinTexts());
+} catch (const std::bad_alloc&) {
+  // Before the terminal is taken over; afterwards RunNatter says it.
+  std::fputs("natter: out of memory\n", stderr);
+  return natter::platform::kExitMemory;
 }

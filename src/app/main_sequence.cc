@@ -1,5 +1,8 @@
 #include "app/main_sequence.h"
 
+#include <new>
+#include <utility>
+
 #include "app/setup_file.h"
 #include "app/texts.h"
 #include "cmdline/command_line.h"
@@ -31,11 +34,11 @@ Text PersonNameFromArgument(const std::string& arg) {
   return name;
 }
 
-}  // namespace
+constexpr char kOutOfMemory[] = "StrGetMem: Not enough memory";
 
-void SetUpAndTalk(platform::Platform& p, const std::vector<std::string>& args,
-                  const Text& log_when_none, talk::ReplyObserver* observer,
-                  int setup_pause_steps) {
+void SetUpAndTalkOnce(platform::Platform& p, const std::vector<std::string>& args,
+                      const Text& log_when_none, talk::ReplyObserver* observer,
+                      int setup_pause_steps) {
   talk::TalkSettings talk_settings{kPersonName, true};
   if (args.size() >= 2) talk_settings.PersonName = PersonNameFromArgument(args[1]);
   if (args.size() >= 3 && args[2] == kNoAppend) talk_settings.AppendLog = false;
@@ -63,7 +66,24 @@ void SetUpAndTalk(platform::Platform& p, const std::vector<std::string>& args,
                   log_file_name);
 }
 
-void RunNatter(platform::Platform& p, const std::vector<std::string>& args, StartupTexts texts) {
+}  // namespace
+
+void SetUpAndTalk(platform::Platform& p, const std::vector<std::string>& args,
+                  const Text& log_when_none, talk::ReplyObserver* observer,
+                  int setup_pause_steps) {
+  try {
+    SetUpAndTalkOnce(p, args, log_when_none, observer, setup_pause_steps);
+  } catch (const std::bad_alloc&) {
+    // The store and everything else of the run are given back by now, so
+    // the message and the exit have memory to work with.
+    platform::StringOperationError(p, kOutOfMemory);
+  }
+}
+
+namespace {
+
+[[noreturn]] void RunNatterOnce(platform::Platform& p, const std::vector<std::string>& args,
+                                StartupTexts texts) {
   // The banner library's start-up: its credit texts are kept scrambled.
   cmdline::UnscrambleCredits(texts.credits);
 
@@ -86,6 +106,16 @@ void RunNatter(platform::Platform& p, const std::vector<std::string>& args, Star
 
   SetUpAndTalk(p, args);
   p.Exit(platform::kExitOk);
+}
+
+}  // namespace
+
+void RunNatter(platform::Platform& p, const std::vector<std::string>& args, StartupTexts texts) {
+  try {
+    RunNatterOnce(p, args, std::move(texts));
+  } catch (const std::bad_alloc&) {
+    platform::StringOperationError(p, kOutOfMemory);
+  }
 }
 
 }  // namespace natter::app

@@ -40,14 +40,17 @@ struct StartupTexts {
 // file names no log, `log_when_none` is used instead (empty: no log).
 // `observer`, when not null, is told of every reply and the rule that gave
 // it. When the setup file showed text lines, the set-up screen stays up for
-// `setup_pause_steps` milliseconds or until a key, which is consumed.
+// `setup_pause_steps` milliseconds or until a key, which is consumed. When
+// the system has no memory left for any allocation (std::bad_alloc), the
+// program ends as the store's memory checks end it: StringOperationError
+// "StrGetMem: Not enough memory", exit code 1.
 // REQUIRES: !args.empty().
 void SetUpAndTalk(platform::Platform& p, const std::vector<std::string>& args,
                   const Text& log_when_none = Text(), talk::ReplyObserver* observer = nullptr,
                   int setup_pause_steps = kSetupPauseSteps);
 
 // Runs Natter with `args` (the command-line arguments after the program
-// name) and ends the process with its exit code.
+// name) and ends the process with its exit code; out of memory as above.
 [[noreturn]] void RunNatter(platform::Platform& p, const std::vector<std::string>& args,
                             StartupTexts texts);
 

@@ -8,6 +8,8 @@
 #include <string>
 
 #include "app/texts.h"
+#include "lettering/glyph_input.h"
+#include "lettering/utf8.h"
 #include "platform/keyboard.h"
 #include "platform/memory_platform.h"
 
@@ -93,7 +95,9 @@ TEST(MainSequenceTest, ARunFromTheSetupFileToTheFarewell) {
   for (bool append : {true, false}) {
     {
       std::ofstream f(log, std::ios::binary | std::ios::trunc);
-      f << "earlier\r\n";
+      // An earlier conversation's first line: the file is a log.
+      f << std::string(28, ' ') << BuiltinLogTexts().LogTitle.str() << std::string(30, ' ')
+        << "\r\nearlier\r\n";
     }
     platform::MemoryPlatform p;
     p.PushKey({'x', 0});               // ends the banner pause
@@ -102,7 +106,7 @@ TEST(MainSequenceTest, ARunFromTheSetupFileToTheFarewell) {
     if (!append) args.push_back("NOAPPEND");
     EXPECT_EQ(RunToExit(p, args), 0);
     const std::string text = ReadAll(log);
-    EXPECT_EQ(text.rfind("earlier\r\n", 0) == 0, append);
+    EXPECT_EQ(text.find("earlier\r\n") == 79, append);
     EXPECT_NE(text.find("Sara-with-a-name-longer-than-t" + BuiltinLogTexts().NameLabel.str()),
               std::string::npos);
     EXPECT_NE(text.find(kFarewellWord.str() + " :\r\n"), std::string::npos);
@@ -154,6 +158,66 @@ TEST(MainSequenceTest, TheSetUpScreenWaitsOnlyWhenTheSetupFileShowedText) {
   }
   std::remove(setup.c_str());
   std::remove(log.c_str());
+}
+
+}  // namespace
+}  // namespace natter::app
+
+namespace natter::app {
+namespace {
+
+// The topic index's seed differs from run to run; what the person sees and
+// what the log keeps must not: the demo's conversation under two seeds
+// leaves the same screen and the same log, byte for byte.
+TEST(MainSequenceTest, TheHashSeedChangesNoScreenAndNoLog) {
+  const std::string demo = std::string(NATTER_BINARY_DIR) + "/demo/";
+  const std::string dir = ::testing::TempDir();
+  const std::string setup = dir + "natter_seed.set";
+  {
+    std::ofstream f(setup, std::ios::binary | std::ios::trunc);
+    for (const char* kb : {"greet", "family", "weather", "food", "work", "feelings", "travel",
+                           "leisure", "home", "pools"}) {
+      f << "<" << demo << kb << ".kb\r\n";
+    }
+  }
+  const char* lines[] = {"سلام", "امروز خیلی خسته‌ام", "هوا هم خیلی سرد بود",
+                         "یه چای داغ می‌خوام", "سلام", "مادرم خوبه", "کجا بریم؟", "خداحافظ"};
+  std::string screens[2], logs[2];
+  const std::uint64_t seeds[2] = {1, 0x9e3779b97f4a7c15ull};
+  for (int run = 0; run < 2; ++run) {
+    const std::string log = dir + "natter_seed_" + std::to_string(run) + ".log";
+    std::remove(log.c_str());
+    platform::MemoryPlatform p;
+    p.SetHashSeed(seeds[run]);
+    p.PushKey({'x', 0});  // ends the banner pause
+    for (const char* line : lines) {
+      std::string_view rest = line;
+      while (!rest.empty()) {
+        char32_t cp = 0;
+        const std::size_t n = lettering::DecodeUtf8(rest, &cp);
+        ASSERT_GT(n, 0u);
+        p.PushKey({lettering::GlyphForUnicode(cp), 0});
+        rest.remove_prefix(n);
+      }
+      p.PushKeyCode(platform::kKeyEnter);
+    }
+    try {
+      SetUpAndTalk(p, {setup}, Text(log));
+    } catch (const platform::ExitRequest& e) {
+      ADD_FAILURE() << "exit " << e.code << "\n" << p.TrimmedRow(24);
+    }
+    EXPECT_EQ(p.KeysLeft(), 0u);
+    for (int cell = 0; cell < screen::kCellCount; ++cell) {
+      screens[run] += static_cast<char>(p.Video().Char(cell));
+      screens[run] += static_cast<char>(p.Video().Attr(cell));
+    }
+    logs[run] = ReadAll(log);
+    std::remove(log.c_str());
+  }
+  EXPECT_GT(logs[0].size(), 79u * 20);
+  EXPECT_EQ(screens[0], screens[1]);
+  EXPECT_EQ(logs[0], logs[1]);
+  std::remove(setup.c_str());
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <cerrno>
 #include <memory>
+#include <string>
+#include <string_view>
 
 #include "kb/get_db.h"
 #include "kb/marked_line_reader.h"
@@ -60,6 +62,7 @@ int SetUpFile(platform::Platform& p, const Text& setup_name, const SetupTexts& b
   };
   int error = 0;
   std::unique_ptr<platform::InputFile> file = p.OpenInput(name.str(), &error);
+  // (A device or a FIFO is refused here too: "(not a regular file)".)
   if (file == nullptr) platform::FatalExit(p, cannot_open(error));
   const std::string folder = FolderOf(name.view());
   const FileExists exists = PlatformFileExists(p);
@@ -72,6 +75,12 @@ int SetUpFile(platform::Platform& p, const Text& setup_name, const SetupTexts& b
   kb::MarkedLine line;
   int text_lines = 0;
   while (reader.Next(&line)) {
+    const bool names_file = !line.empty_line && (line.marker == '<' || line.marker == '>');
+    if (names_file && line.text().view().find('\0') != std::string_view::npos) {
+      // The system would take the name only up to the NUL: another file.
+      platform::FatalExit(p, Text("SetUpFile: NUL byte in the file name in ") + name +
+                                 Text(" line: ") + Text(std::to_string(line.number)));
+    }
     if (!line.empty_line && line.marker == '<') {
       const Text kb_name = line.text();
       kb::GetDB(p, kb_name, KnowledgeBasePath(kb_name.str(), folder, exists), store);

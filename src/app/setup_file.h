@@ -76,8 +76,11 @@ FileExists PlatformFileExists(platform::Platform& p);
 // call it once per run. Knowledge bases and the log are found by
 // KnowledgeBasePath and LogPath; *log_file_name is the path to write to.
 // Ends the program when the setup file cannot be opened or read: FatalExit
-// "SetUpFile: can' open " + name + " (reason)" (exit code 2); and on every
-// failure of GetDB. Returns how many text lines the file showed.
+// "SetUpFile: can' open " + name + " (reason)" (exit code 2; a device or a
+// FIFO: "(not a regular file)"); for a "<" or ">" name that holds a NUL
+// byte, which no file name can: FatalExit "SetUpFile: NUL byte in the file
+// name in " + name + " line: " + number (exit code 2); and on every failure
+// of GetDB. Returns how many text lines the file showed.
 int SetUpFile(platform::Platform& p, const Text& setup_name, const SetupTexts& builtins,
                Text& header_tail, kb::TopicStore& store, Text* log_file_name);
 

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
 #include <set>
 #include <string>
 #include <vector>
@@ -233,6 +237,50 @@ TEST(SetupNamesTest, SetUpFileFindsItsFilesBesideIt) {
               -1);
     EXPECT_EQ(log, Text(writable ? "/usr/share/natter/demo/natter.log" : "natter.log"));
   }
+}
+
+// A NUL byte would make the system open a shorter name: another file.
+TEST_F(SetUpFileTest, ANameWithANulByteIsRefusedWithItsLine) {
+  using namespace std::string_literals;
+  p_.AddFile("a", ">A\r\n:x\r\n");
+  EXPECT_EQ(Run("-shown\r\n<a\0b.kb\r\n"s), 2);
+  EXPECT_EQ(p_.TrimmedRow(3), "SetUpFile: NUL byte in the file name in demo.set line: 2");
+  EXPECT_EQ(store_.TopicCount(), 0u);
+  FilePlatform p;
+  p.AddFile("s.set", ">x\0.log\r\n"s);
+  kb::TopicStore store(p);
+  Text log;
+  EXPECT_EQ(ExitCodeOf([&] { SetUpFile(p, "s.set", kBuiltins, tail_, store, &log); }), 2);
+  EXPECT_EQ(p.TrimmedRow(2), "SetUpFile: NUL byte in the file name in s.set line: 1");
+  EXPECT_EQ(log, Text());
+}
+
+// A FIFO or a device would wait for a writer or be read forever: refused at
+// once, with the reason.
+TEST(SetUpFileFilesTest, FilesThatAreNotRegularAreRefused) {
+  const std::string fifo = ::testing::TempDir() + "natter_setup_fifo_" + std::to_string(getpid());
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const struct {
+    std::string setup;  // a real file when not "s.set"
+    int code;
+    std::string message;
+  } cases[] = {
+      {fifo, 2, "SetUpFile: can' open " + fifo + " (not a regular file)"},
+      {"/dev/zero", 2, "SetUpFile: can' open /dev/zero (not a regular file)"},
+      {"s.set", 2, "File not found (/dev/zero: not a regular file)"},
+  };
+  for (const auto& c : cases) {
+    FilePlatform p;
+    p.AddFile("s.set", "</dev/zero\r\n");
+    kb::TopicStore store(p);
+    Text tail;
+    EXPECT_EQ(ExitCodeOf([&] { SetUpFile(p, Text(c.setup), kBuiltins, tail, store, nullptr); }),
+              c.code);
+    std::string screen = p.Screen();
+    std::erase(screen, '\n');  // a long message wraps
+    EXPECT_EQ(screen.substr(screen.size() - c.message.size()), c.message) << c.setup;
+  }
+  std::remove(fifo.c_str());
 }
 
 // Failures of a knowledge base named in the setup file end set-up with their

@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 namespace natter {
 
@@ -25,9 +26,15 @@ class Text {
  public:
   static constexpr std::size_t kMax = 255;
 
-  constexpr Text() = default;
+  // The bytes past size() are not cleared (a Text is made and copied on
+  // every step of an exchange, and a cleared tail cost more than the rest
+  // of the making); nothing reads them. A Text made at compile time has
+  // them cleared, as a constant must.
+  constexpr Text() {
+    if (std::is_constant_evaluated()) data_.fill(0);
+  }
   // Takes the first 255 bytes of `s`.
-  constexpr Text(std::string_view s) { Assign(s); }  // NOLINT: implicit on purpose
+  constexpr Text(std::string_view s) : Text() { Assign(s); }  // NOLINT: implicit on purpose
   constexpr Text(const char* s) : Text(std::string_view(s)) {}  // NOLINT
   // From raw bytes (glyph code); cuts at 255.
   static constexpr Text FromBytes(const std::uint8_t* bytes, std::size_t n) {
@@ -84,7 +91,9 @@ class Text {
   constexpr void Insert(std::size_t pos, std::uint8_t c) {
     assert(pos <= len_);
     std::size_t n = len_ < kMax ? len_ + 1 : kMax;
-    for (std::size_t i = n - 1; i > pos; --i) data_[i] = data_[i - 1];
+    if (n - 1 > pos) {
+      std::copy_backward(data_.begin() + pos, data_.begin() + (n - 1), data_.begin() + n);
+    }
     if (pos < n) data_[pos] = c;
     len_ = static_cast<std::uint8_t>(n);
   }
@@ -120,7 +129,7 @@ class Text {
   }
 
   std::uint8_t len_ = 0;
-  std::array<std::uint8_t, kMax> data_{};
+  std::array<std::uint8_t, kMax> data_;
 };
 
 inline Text operator+(Text a, const Text& b) { return a += b; }

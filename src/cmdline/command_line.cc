@@ -159,7 +159,8 @@ void CommandLine::Convert(const Text& value, ParamDesc& desc) {
     case kOutText: {
       if (base::FileExists(name.str())) AskOverwrite(name, desc.Kind == kOutText);
       int error = 0;
-      std::unique_ptr<platform::OutputFile> f = p_.OpenOutput(name.str(), false, &error);
+      std::unique_ptr<platform::OutputFile> f = p_.OpenOutput(name.str(), &error);
+      if (f != nullptr && !f->Truncate()) f = nullptr;  // the person agreed to overwrite
       if (f == nullptr) {
         Say(texts_.CannotWrite, Text("Error: Can not write to this file"));
         p_.Exit(kExitBadValue);

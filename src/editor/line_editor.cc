@@ -1,6 +1,7 @@
 #include "editor/line_editor.h"
 
 #include <algorithm>
+#include <array>
 #include <cassert>
 #include <optional>
 
@@ -51,7 +52,13 @@ class LineEditor {
   void MoveCursor() { p_.Con().GotoXY(cursor_x_, cursor_y_); }
   void DrawLine(const Text& t) { screen::WriteAt(p_.Con(), field_col_, field_row_, t); }
   void DrawBlankField() {
-    DrawLine(Text::Repeat(' ', static_cast<std::size_t>(std::max(max_len_, 0))));
+    static constexpr std::array<std::uint8_t, kEditLineMax> kSpaces = [] {
+      std::array<std::uint8_t, kEditLineMax> a{};
+      a.fill(' ');
+      return a;
+    }();
+    screen::WriteAt(p_.Con(), field_col_, field_row_, kSpaces.data(),
+                    static_cast<std::size_t>(std::max(max_len_, 0)));
   }
 
   void InsertTyped(std::uint8_t ch);
@@ -124,6 +131,7 @@ void LineEditor::InsertTyped(std::uint8_t ch) {
   if (Length() >= static_cast<std::size_t>(max_len_)) return;
   if (std::optional<std::size_t> cursor = TypeIntoNumber(line_, cursor_index_, ch)) {
     cursor_index_ = *cursor;
+    DrawLine(line_);
   } else {
     if (TypesAsBreak(ch)) {
       lettering::ShapeBreak(line_, cursor_index_);
@@ -131,8 +139,13 @@ void LineEditor::InsertTyped(std::uint8_t ch) {
       ch = lettering::ShapeTyped(ch, line_, cursor_index_);
     }
     line_.Insert(cursor_index_, ch);
+    // The characters left of the new one moved a cell left, and shaping
+    // changed at most its neighbours; right of the old character at the
+    // cursor, every cell stands as drawn.
+    const std::size_t changed = std::min(cursor_index_ + 2, Length());
+    screen::WriteAt(p_.Con(), field_col_ - static_cast<int>(Length() - changed), field_row_,
+                    line_.data(), changed);
   }
-  DrawLine(line_);
   // The line grew by one cell on its left; the cursor keeps its character.
   cursor_x_ = field_col_ - static_cast<int>(Length()) + static_cast<int>(cursor_index_);
   MoveCursor();

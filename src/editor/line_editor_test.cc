@@ -519,5 +519,41 @@ TEST_F(EditorTest, NumbersReadLeftToRightWhileTypingAndEditing) {
   }
 }
 
+// The editor redraws only the cells a typed key changes. After any number
+// of keys (the edit ended there by Esc, which draws nothing more), the field
+// must show exactly the line, right-aligned, as a whole redraw would.
+TEST(EditorRandomTest, EveryKeyLeavesTheFieldAsAWholeRedrawWould) {
+  std::uint32_t seed = 777;
+  auto next = [&seed](std::uint32_t n) {
+    seed = seed * 1664525u + 1013904223u;
+    return (seed >> 8) % n;
+  };
+  const std::uint16_t kMoves[] = {platform::kKeyLeft, platform::kKeyRight, platform::kKeyHome,
+                                  platform::kKeyEnd,  platform::kKeyDel,   platform::kKeyBackspace};
+  for (int run = 0; run < 40; ++run) {
+    SCOPED_TRACE(run);
+    std::vector<std::uint16_t> keys;
+    for (int k = 0; k < 60; ++k) {
+      const std::uint32_t r = next(10);
+      if (r == 0) {
+        keys.push_back(kMoves[next(std::size(kMoves))]);
+      } else {
+        keys.push_back(static_cast<std::uint8_t>("sghl fun,;'M]i1.2"[next(17)]));
+      }
+    }
+    for (std::size_t typed = 0; typed <= keys.size(); ++typed) {
+      platform::MemoryPlatform p;
+      screen::ShowHeader(p.Con(), screen::HeaderTexts{});
+      for (std::size_t k = 0; k < typed; ++k) p.PushKeyCode(keys[k]);
+      p.PushKeyCode(platform::kKeyEsc);
+      Text line;
+      EditLine(p, '<', line, Text(), kFieldCol, kFieldRow, kMaxLen);
+      ASSERT_EQ(p.Row(kFieldRow).substr(3),
+                std::string(kMaxLen - line.size(), ' ') + line.str() + " <")
+          << "after " << typed << " keys";
+    }
+  }
+}
+
 }  // namespace
 }  // namespace natter::editor

@@ -239,6 +239,11 @@ void GetDB(platform::Platform& p, const Text& file_name, const std::string& path
     platform::TalkError(p, Text("GetDB: max available memory blaock = ") +
                           Decimal(p.Memory().LargestFree()));
   }
+  if (file == nullptr && error == platform::kNotRegularFile) {
+    // Found, but a device or a FIFO would be read forever or wait for a
+    // writer: the message says so after its usual text.
+    platform::FatalExit(p, Text("File not found (") + file_name + Text(": not a regular file)"));
+  }
   if (file == nullptr) platform::FatalExit(p, "File not found");
 
   screen::Console& con = p.Con();
@@ -272,7 +277,7 @@ void GetDB(platform::Platform& p, const Text& file_name, const std::string& path
           } else {
             const std::span<const std::uint8_t> key(keyword, MakeKeyword(line.bytes, keyword));
             current =
-                store.InsertTopic(PaddedBytes{key}, TopicIndex::HashPadded(key.data(), key.size()));
+                store.InsertTopic(PaddedBytes{key}, store.TopicTree().HashPadded(key.data(), key.size()));
             lines.Switch(lines.Worthwhile());
           }
           break;

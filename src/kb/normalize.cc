@@ -1,5 +1,7 @@
 #include "kb/normalize.h"
 
+#include <algorithm>
+
 #include "lettering/glyph_code.h"
 
 namespace natter::kb {
@@ -9,6 +11,7 @@ void NormalizeWord(Text& word) {
 }
 
 void DeleteChars(Text& text, std::uint8_t c) {
+  if (std::find(text.begin(), text.end(), c) == text.end()) return;
   Text kept;
   for (std::uint8_t b : text)
     if (b != c) kept.Append(b);

@@ -41,7 +41,7 @@ class ReadAhead {
   static constexpr std::size_t kWorthFromTableBytes = std::size_t{4} << 20;
 
   // A topic line's keyword made ahead: the bytes TopicKeyword gives for the
-  // line's text (in a padded buffer), and their TopicIndex::Hash.
+  // line's text (in a padded buffer), and their hash in the store's index.
   struct Keyword {
     std::uint32_t hash;
     std::uint8_t size;
@@ -94,7 +94,7 @@ class ReadAhead {
       if (a.is_topic) {
         Keyword& k = a.keyword;
         k.size = static_cast<std::uint8_t>(MakeTopicKeyword(text, k.bytes));
-        k.hash = TopicIndex::HashPadded(k.bytes, k.size);
+        k.hash = store_.TopicTree().HashPadded(k.bytes, k.size);
         store_.PrefetchTopic(k.hash);
       }
       at_ = a.cut.next;

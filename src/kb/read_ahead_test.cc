@@ -102,7 +102,7 @@ TEST(ReadAheadTest, LinesAndKeywordsAreTheReadersOwn) {
       ++found;
       const Text keyword = TopicKeyword(line.text());
       ASSERT_EQ(Text::FromBytes(made->bytes, made->size), keyword) << piece << " " << line.number;
-      ASSERT_EQ(made->hash, TopicIndex::Hash(keyword.data(), keyword.size()));
+      ASSERT_EQ(made->hash, store.TopicTree().Hash(keyword.data(), keyword.size()));
     }
     EXPECT_FALSE(plain.Next(&expected)) << piece;
     EXPECT_EQ(topics, topic_lines + 1) << piece;  // and the marker alone

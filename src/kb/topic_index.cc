@@ -1,5 +1,7 @@
 #include "kb/topic_index.h"
 
+#include <algorithm>
+#include <bit>
 #include <cstring>
 #include <type_traits>
 
@@ -9,8 +11,31 @@ namespace {
 // 8 KiB: a small knowledge base (hundreds of topics) never grows the table,
 // and a large one skips the first few doublings.
 constexpr std::size_t kFirstSlots = 1024;
+// An insertion may probe this many slots per doubling of the table before
+// the salt changes. With the table at most three-quarters full and slots
+// spread at random, the longest probe of a table of 2^k slots stays near
+// 13 k, so a limit of 32 k is reached by chance about never.
+constexpr std::size_t kProbeLimitPerBit = 32;
+// Resalting more often than this without the table growing means the
+// hashes themselves are equal (no salt spreads those): the table is left
+// as it is.
+constexpr unsigned kMaxResaltsAtSize = 4;
+
+// SplitMix64: spreads a seed over the words made from it.
+std::uint64_t NextWord(std::uint64_t& state) {
+  std::uint64_t z = (state += 0x9e3779b97f4a7c15ull);
+  z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ull;
+  z = (z ^ (z >> 27)) * 0x94d049bb133111ebull;
+  return z ^ (z >> 31);
+}
 
 }  // namespace
+
+TopicIndex::TopicIndex(std::uint64_t seed) : salt_state_(seed) {
+  key0_ = NextWord(salt_state_);
+  key1_ = NextWord(salt_state_);
+  salt_ = static_cast<std::uint32_t>(NextWord(salt_state_));
+}
 
 TopicNode* TopicIndex::Find(std::span<const std::uint8_t> keyword, std::uint32_t hash) const {
   if (capacity_ == 0) return nullptr;
@@ -21,25 +46,54 @@ TopicNode* TopicIndex::Find(std::span<const std::uint8_t> keyword, std::uint32_t
 void TopicIndex::Clear() {
   table_ = SystemBlock();
   capacity_ = 0;
+  shift_ = 32;
+  probe_limit_ = 0;
+  resalts_at_size_ = 0;
   nodes_ = {};
 }
 
 void TopicIndex::Grow() {
-  static_assert(std::is_trivially_copyable_v<Slot>);
   const SystemBlock old = std::move(table_);
   const std::size_t old_capacity = capacity_;
-  capacity_ = old_capacity == 0 ? kFirstSlots : 2 * old_capacity;
+  Rebuild(reinterpret_cast<const Slot*>(old.data()), old_capacity,
+          old_capacity == 0 ? kFirstSlots : 2 * old_capacity);
+  resalts_at_size_ = 0;
+}
+
+void TopicIndex::Resalt() {
+  if (resalts_at_size_ >= kMaxResaltsAtSize) return;
+  ++resalts_at_size_;
+  ++resalts_;
+  salt_ = static_cast<std::uint32_t>(NextWord(salt_state_));
+  const SystemBlock old = std::move(table_);
+  Rebuild(reinterpret_cast<const Slot*>(old.data()), capacity_, capacity_);
+}
+
+void TopicIndex::Rebuild(const Slot* from, std::size_t old_capacity, std::size_t capacity) {
+  static_assert(std::is_trivially_copyable_v<Slot>);
+  capacity_ = capacity;
+  shift_ = 32 - static_cast<unsigned>(std::countr_zero(capacity_));
+  probe_limit_ = kProbeLimitPerBit * static_cast<std::size_t>(std::countr_zero(capacity_));
   table_ = SystemBlock(capacity_ * sizeof(Slot), /*zeroed=*/true);  // every slot free
   const std::size_t mask = capacity_ - 1;
-  const Slot* from = reinterpret_cast<const Slot*>(old.data());
   Slot* to = slots();
   for (std::size_t k = 0; k < old_capacity; ++k) {
     const Slot& s = from[k];
     if (s.number == 0) continue;
-    std::size_t i = s.hash & mask;
+    std::size_t i = Home(s.hash);
     while (to[i].number != 0) i = (i + 1) & mask;
     to[i] = s;
   }
+}
+
+std::size_t TopicIndex::LongestProbe() const {
+  std::size_t longest = 0;
+  const Slot* s = slots();
+  for (std::size_t i = 0; i < capacity_; ++i) {
+    if (s[i].number == 0) continue;
+    longest = std::max(longest, (i - Home(s[i].hash)) & (capacity_ - 1));
+  }
+  return longest;
 }
 
 }  // namespace natter::kb

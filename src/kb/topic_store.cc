@@ -30,7 +30,7 @@ void CopyText(std::uint8_t* to, const std::uint8_t* from, std::size_t n) {
 }  // namespace
 
 TopicNode* TopicStore::InsertTopic(std::span<const std::uint8_t> keyword) {
-  return InsertTopic(keyword, TopicIndex::Hash(keyword.data(), keyword.size()));
+  return InsertTopic(keyword, topics_.Hash(keyword.data(), keyword.size()));
 }
 
 TopicNode* TopicStore::InsertTopic(std::span<const std::uint8_t> keyword, std::uint32_t hash) {
@@ -42,7 +42,7 @@ TopicNode* TopicStore::InsertTopic(std::span<const std::uint8_t> keyword, std::u
 }
 
 TopicNode* TopicStore::FindTopic(const Text& keyword) const {
-  return topics_.Find(Bytes(keyword), TopicIndex::Hash(keyword.data(), keyword.size()));
+  return topics_.Find(Bytes(keyword), topics_.Hash(keyword.data(), keyword.size()));
 }
 
 ResponceNode* TopicStore::AppendResponce(std::span<const std::uint8_t> text, TopicNode* topic) {

@@ -35,7 +35,8 @@ class TopicStore {
  public:
   // The budget and the failure messages go through `p`, which must outlive
   // the store.
-  explicit TopicStore(platform::Platform& p) : p_(p) {}
+  // The index hashes under the platform's seed (HashSeed).
+  explicit TopicStore(platform::Platform& p) : p_(p), topics_(p.HashSeed()) {}
   TopicStore(const TopicStore&) = delete;
   TopicStore& operator=(const TopicStore&) = delete;
 
@@ -45,7 +46,7 @@ class TopicStore {
   TopicNode* InsertTopic(const Text& keyword) { return InsertTopic(Bytes(keyword)); }
   // The same for a keyword given as its bytes. REQUIRES: at most 255 bytes.
   TopicNode* InsertTopic(std::span<const std::uint8_t> keyword);
-  // The same with the keyword's TopicIndex::Hash already made.
+  // The same with the keyword's hash (TopicTree().Hash) already made.
   TopicNode* InsertTopic(std::span<const std::uint8_t> keyword, std::uint32_t hash);
   // The same for a keyword in a padded buffer (the loader's).
   TopicNode* InsertTopic(PaddedBytes keyword, std::uint32_t hash) {
@@ -55,7 +56,7 @@ class TopicStore {
       return node;
     });
   }
-  // Prepares for an InsertTopic of a keyword of TopicIndex::Hash `hash`
+  // Prepares for an InsertTopic of a keyword of hash `hash`
   // soon: its place in the index is brought into the cache. Changes nothing
   // else.
   void PrefetchTopic(std::uint32_t hash) const { topics_.Prefetch(hash); }

@@ -16,6 +16,10 @@ namespace {
 
 using testing::ExitCodeOf;
 
+const std::uint8_t* Bytes(const std::string& s) {
+  return reinterpret_cast<const std::uint8_t*>(s.data());
+}
+
 std::vector<std::string> Texts(const ResponceNode* n) {
   std::vector<std::string> out;
   for (; n != nullptr; n = n->Next) out.push_back(std::string(n->Text.view()));
@@ -161,6 +165,7 @@ TEST(TopicStoreTest, MemoryMessagesWhenTheBudgetRunsOut) {
 // times: every topic still finds its keyword and replies, and a cleared
 // store starts afresh.
 TEST(TopicIndexTest, PaddedHashIsTheSameHash) {
+  const TopicIndex index(12345);
   std::uint8_t bytes[Text::kMax + 8];
   for (std::size_t i = 0; i < sizeof bytes; ++i) bytes[i] = static_cast<std::uint8_t>(i * 37 + 11);
   for (std::size_t n = 0; n <= Text::kMax; ++n) {
@@ -168,7 +173,7 @@ TEST(TopicIndexTest, PaddedHashIsTheSameHash) {
     std::uint8_t padded[Text::kMax + 8];
     std::memcpy(padded, bytes, n);
     std::memset(padded + n, 0xA5, sizeof padded - n);
-    EXPECT_EQ(TopicIndex::HashPadded(padded, n), TopicIndex::Hash(bytes, n)) << n;
+    EXPECT_EQ(index.HashPadded(padded, n), index.Hash(bytes, n)) << n;
   }
 }
 
@@ -194,6 +199,75 @@ TEST(TopicStoreTest, ALargeStoreInMappedBlocks) {
   EXPECT_EQ(store.FindTopic("0"), nullptr);
   EXPECT_NE(store.InsertTopic("0"), nullptr);
   EXPECT_EQ(store.TopicCount(), 1u);
+}
+
+}  // namespace
+}  // namespace natter::kb
+
+namespace natter::kb {
+namespace {
+
+// Keywords that an author who knows the seed built to start their probes in
+// one slot: the table changes its salt, so that no insertion probes further
+// than its limit, and every keyword is still found.
+TEST(TopicIndexTest, KeywordsBuiltToCollideUnderAKnownSeedKeepProbesShort) {
+  platform::MemoryPlatform p;
+  p.SetHashSeed(0x5eed);
+  TopicStore store(p);
+  store.InsertTopic("first");  // the table exists now, at its first size
+  const TopicIndex& index = store.TopicTree();
+  const std::size_t home = index.Home(index.Hash(Bytes("first"), 5));
+  std::vector<std::string> colliding;
+  for (std::uint32_t i = 0; colliding.size() < 700; ++i) {
+    const std::string k = "k" + std::to_string(i);
+    if (index.Home(index.Hash(Bytes(k), k.size())) == home) colliding.push_back(k);
+  }
+  ASSERT_GT(colliding.size(), index.ProbeLimit());  // enough to pass the limit in one run
+  for (const std::string& k : colliding) store.InsertTopic(Text(k));
+  EXPECT_GE(index.Resalts(), 1u);
+  EXPECT_LE(index.LongestProbe(), index.ProbeLimit());
+  for (const std::string& k : colliding) {
+    const TopicNode* t = store.FindTopic(Text(k));
+    ASSERT_NE(t, nullptr) << k;
+    EXPECT_EQ(t->Keyword.view(), k);
+  }
+  EXPECT_EQ(store.FindTopic("k-none"), nullptr);
+}
+
+// Random keywords never make the table change its salt.
+TEST(TopicIndexTest, RandomKeywordsLeaveTheSaltAlone) {
+  platform::MemoryPlatform p;
+  p.SetHashSeed(7);
+  TopicStore store(p);
+  std::mt19937_64 rng(3);
+  for (int i = 0; i < 300000; ++i) store.InsertTopic(Text(std::to_string(rng())));
+  EXPECT_EQ(store.TopicTree().Resalts(), 0u);
+  EXPECT_LE(store.TopicTree().LongestProbe(), store.TopicTree().ProbeLimit());
+}
+
+// The seed changes every hash, and nothing that a lookup gives.
+TEST(TopicIndexTest, TwoSeedsHashDifferentlyAndFindTheSame) {
+  platform::MemoryPlatform a, b;
+  a.SetHashSeed(1);
+  b.SetHashSeed(2);
+  TopicStore sa(a), sb(b);
+  int differ = 0;
+  for (int i = 0; i < 1000; ++i) {
+    const std::string k = "w" + std::to_string(i);
+    differ += sa.TopicTree().Hash(Bytes(k), k.size()) != sb.TopicTree().Hash(Bytes(k), k.size());
+    sa.AppendResponce(Text("r" + k), sa.InsertTopic(Text(k)));
+    sb.AppendResponce(Text("r" + k), sb.InsertTopic(Text(k)));
+  }
+  EXPECT_GT(differ, 990);
+  for (int i = 0; i < 1200; ++i) {
+    const std::string k = "w" + std::to_string(i);
+    const TopicNode* ta = sa.FindTopic(Text(k));
+    const TopicNode* tb = sb.FindTopic(Text(k));
+    ASSERT_EQ(ta == nullptr, tb == nullptr) << k;
+    if (ta != nullptr) {
+      EXPECT_EQ(Texts(ta->Responces), Texts(tb->Responces));
+    }
+  }
 }
 
 }  // namespace

@@ -312,12 +312,29 @@ constexpr bool IsLetter(std::uint8_t c) { return LetterTable[c] != 0; }
 // Whether the code's form joins towards its left neighbour (class 1 or 2).
 constexpr bool JoinsLeft(std::uint8_t c) { return JoinClass[c] <= 2; }
 
+namespace glyph_detail {
+// For each code, 1 + the index in kPersianLetters of its letter; 0 when it
+// has none.
+constexpr std::array<std::uint8_t, 256> BuildLetterIndex() {
+  std::array<std::uint8_t, 256> index{};
+  for (int c = 0; c < 256; ++c) {
+    if (!IsLetter(static_cast<std::uint8_t>(c))) continue;
+    for (std::size_t i = 0; i < kPersianLetters.size(); ++i) {
+      if (kPersianLetters[i].base == kGlyphCode[c].letter) {
+        index[c] = static_cast<std::uint8_t>(i + 1);
+        break;
+      }
+    }
+  }
+  return index;
+}
+inline constexpr std::array<std::uint8_t, 256> kLetterIndex = BuildLetterIndex();
+}  // namespace glyph_detail
+
 // The Persian letter of a letter code; nullptr for any other code.
 constexpr const PersianLetter* LetterOf(std::uint8_t c) {
-  if (!IsLetter(c)) return nullptr;
-  for (const PersianLetter& l : kPersianLetters)
-    if (l.base == kGlyphCode[c].letter) return &l;
-  return nullptr;
+  const std::uint8_t i = glyph_detail::kLetterIndex[c];
+  return i == 0 ? nullptr : &kPersianLetters[i - 1u];
 }
 // The normal-form code of a Persian base letter; 0 when the code has none.
 constexpr std::uint8_t CodeOfLetter(char32_t base) {

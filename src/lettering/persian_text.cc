@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstring>
 #include <numeric>
 #include <span>
 
@@ -51,31 +52,44 @@ struct BidiResult {
   std::vector<FriBidiStrIndex> visual_order;   // logical index of each cell, left to right
 };
 
-BidiResult Analyse(const std::u32string& text) {
-  BidiResult r;
+// FriBidi's working arrays, kept between calls: the way back analyses many
+// short candidates, and allocating them each time cost more than FriBidi.
+struct BidiScratch {
+  std::vector<FriBidiChar> str;
+  std::vector<FriBidiCharType> types;
+  std::vector<FriBidiBracketType> brackets;
+  std::vector<FriBidiJoiningType> jtypes;
+};
+
+void Analyse(const std::u32string& text, BidiResult& r) {
+  thread_local BidiScratch scratch;
   const auto n = static_cast<FriBidiStrIndex>(text.size());
-  if (n == 0) return r;
-  std::vector<FriBidiChar> str(text.begin(), text.end());
-  std::vector<FriBidiCharType> types(n);
-  fribidi_get_bidi_types(str.data(), n, types.data());
-  std::vector<FriBidiBracketType> brackets(n);
-  fribidi_get_bracket_types(str.data(), n, types.data(), brackets.data());
+  r.levels.clear();
+  r.joining.clear();
+  r.visual_order.clear();
+  if (n == 0) return;
+  const auto size = static_cast<std::size_t>(n);
+  scratch.str.assign(text.begin(), text.end());
+  scratch.types.resize(size);
+  fribidi_get_bidi_types(scratch.str.data(), n, scratch.types.data());
+  scratch.brackets.resize(size);
+  fribidi_get_bracket_types(scratch.str.data(), n, scratch.types.data(),
+                            scratch.brackets.data());
   FriBidiParType base = FRIBIDI_PAR_RTL;
-  r.levels.resize(n);
-  if (fribidi_get_par_embedding_levels_ex(types.data(), brackets.data(), n, &base,
+  r.levels.resize(size);
+  if (fribidi_get_par_embedding_levels_ex(scratch.types.data(), scratch.brackets.data(), n, &base,
                                           r.levels.data()) == 0)
     std::fill(r.levels.begin(), r.levels.end(), 1);
-  std::vector<FriBidiJoiningType> jtypes(n);
-  fribidi_get_joining_types(str.data(), n, jtypes.data());
-  r.joining.assign(jtypes.begin(), jtypes.end());
-  fribidi_join_arabic(types.data(), n, r.levels.data(), r.joining.data());
-  r.visual_order.resize(n);
+  scratch.jtypes.resize(size);
+  fribidi_get_joining_types(scratch.str.data(), n, scratch.jtypes.data());
+  r.joining.assign(scratch.jtypes.begin(), scratch.jtypes.end());
+  fribidi_join_arabic(scratch.types.data(), n, r.levels.data(), r.joining.data());
+  r.visual_order.resize(size);
   std::iota(r.visual_order.begin(), r.visual_order.end(), 0);
-  if (fribidi_reorder_line(0, types.data(), n, 0, base, r.levels.data(), nullptr,
+  if (fribidi_reorder_line(0, scratch.types.data(), n, 0, base, r.levels.data(), nullptr,
                            r.visual_order.data()) == 0) {
     std::reverse(r.visual_order.begin(), r.visual_order.end());
   }
-  return r;
 }
 
 char32_t Mirrored(char32_t cp) {
@@ -117,7 +131,8 @@ GlyphLine Convert(std::u32string_view line) {
       kept.push_back(a);
     }
   }
-  BidiResult bidi = Analyse(kept);
+  BidiResult bidi;
+  Analyse(kept, bidi);
   for (FriBidiStrIndex li : bidi.visual_order) {
     if (kept[li] == kZwnj) continue;
     out.glyphs.push_back(static_cast<char>(CodeFor(kept[li], bidi.levels[li], bidi.joining[li])));
@@ -156,9 +171,9 @@ CellDir DirOf(char32_t cp) {
 // The logical order of the cells (their visual indices) for the given
 // levels: undo the reordering of a right-to-left line whose levels are 1
 // and 2 (reverse the line, then each run at level 2 back again).
-std::vector<std::size_t> LogicalOrder(const std::vector<int>& levels) {
+void LogicalOrder(const std::vector<int>& levels, std::vector<std::size_t>& order) {
   std::size_t n = levels.size();
-  std::vector<std::size_t> order(n);
+  order.resize(n);
   for (std::size_t i = 0; i < n; ++i) order[i] = n - 1 - i;
   for (std::size_t i = 0; i < n;) {
     if (levels[order[i]] < 2) {
@@ -171,7 +186,6 @@ std::vector<std::size_t> LogicalOrder(const std::vector<int>& levels) {
                  order.begin() + static_cast<std::ptrdiff_t>(j));
     i = j;
   }
-  return order;
 }
 
 // Whether cell a, followed in reading order by cell b (its left neighbour),
@@ -196,25 +210,41 @@ struct Candidate {
   std::vector<std::size_t> order;  // visual index of each logical character
 };
 
-Candidate Build(const std::vector<char32_t>& chars, const std::vector<int>& levels) {
-  Candidate c;
-  c.order = LogicalOrder(levels);
+void Build(const std::vector<char32_t>& chars, const std::vector<int>& levels, Candidate& c) {
+  LogicalOrder(levels, c.order);
+  c.text.clear();
   for (std::size_t v : c.order)
     c.text.push_back(levels[v] % 2 == 1 ? Mirrored(chars[v]) : chars[v]);
-  return c;
 }
 
 // Whether FriBidi gives the cells [from, to) of the candidate the levels
 // that it was built with.
 bool LevelsHold(const std::vector<char32_t>& chars, const std::vector<int>& levels,
                 std::size_t from, std::size_t to) {
-  Candidate c = Build(chars, levels);
-  BidiResult r = Analyse(c.text);
+  thread_local Candidate c;
+  thread_local BidiResult r;
+  Build(chars, levels, c);
+  Analyse(c.text, r);
   for (std::size_t li = 0; li < c.order.size(); ++li) {
     std::size_t v = c.order[li];
     if (v >= from && v < to && r.levels[li] != levels[v]) return false;
   }
   return true;
+}
+
+// The masks of `n` neutrals (bit k set: neutral k differs from the guess)
+// in the order they are tried: by the number of cells that differ, then by
+// value. For n <= 12, every mask; worked out once for each n.
+const std::vector<unsigned>& AllMasks(std::size_t n) {
+  thread_local std::vector<unsigned> by_size[13];
+  std::vector<unsigned>& masks = by_size[n];
+  if (masks.empty()) {
+    masks.resize(std::size_t{1} << n);
+    std::iota(masks.begin(), masks.end(), 0u);
+    std::stable_sort(masks.begin(), masks.end(),
+                     [](unsigned a, unsigned b) { return std::popcount(a) < std::popcount(b); });
+  }
+  return masks;
 }
 
 // Chooses the levels of the neutral cells of the block [from, to), a run of
@@ -231,8 +261,10 @@ void SettleBlock(const std::vector<char32_t>& chars, const std::vector<CellDir>&
       if (first == to) first = i;
       last = i;
     }
-  std::vector<std::size_t> neutrals;
-  std::vector<int> guess;
+  thread_local std::vector<std::size_t> neutrals;
+  thread_local std::vector<int> guess;
+  neutrals.clear();
+  guess.clear();
   for (std::size_t i = from; i < to; ++i)
     if (dirs[i] == CellDir::kNeutral) {
       neutrals.push_back(i);
@@ -243,19 +275,21 @@ void SettleBlock(const std::vector<char32_t>& chars, const std::vector<CellDir>&
     for (std::size_t i : neutrals) levels[i] = 1;
     return;
   }
+  // No neutral to settle: the guess is the only one there is, and it stays
+  // whether FriBidi confirms it or not.
+  if (neutrals.empty()) return;
   // Every combination for a small block; for a large one, the guesses that
   // differ in at most one cell.
   constexpr std::size_t kMaxSearched = 12;
-  std::vector<unsigned> masks;  // bit k set: neutral k differs from the guess
-  if (neutrals.size() <= kMaxSearched) {
-    masks.resize(std::size_t{1} << neutrals.size());
-    std::iota(masks.begin(), masks.end(), 0u);
-  } else {
-    masks.push_back(0);
-    for (std::size_t a = 0; a < 32 && a < neutrals.size(); ++a) masks.push_back(1u << a);
+  std::vector<unsigned> few;  // bit k set: neutral k differs from the guess
+  if (neutrals.size() > kMaxSearched) {
+    few.push_back(0);
+    for (std::size_t a = 0; a < 32 && a < neutrals.size(); ++a) few.push_back(1u << a);
+    std::stable_sort(few.begin(), few.end(),
+                     [](unsigned a, unsigned b) { return std::popcount(a) < std::popcount(b); });
   }
-  std::stable_sort(masks.begin(), masks.end(),
-                   [](unsigned a, unsigned b) { return std::popcount(a) < std::popcount(b); });
+  const std::vector<unsigned>& masks =
+      neutrals.size() <= kMaxSearched ? AllMasks(neutrals.size()) : few;
   auto apply = [&](unsigned mask) {
     for (std::size_t k = 0; k < neutrals.size(); ++k) {
       bool flip = k < 32 && ((mask >> k) & 1) != 0;
@@ -288,12 +322,129 @@ GlyphLine LogicalToGlyph(std::string_view utf8_line) {
   return Convert(decoded);
 }
 
+namespace {
+
+// What the way back needs of each cell code, worked out once from the
+// functions above, so that a line of right-to-left text and neutrals only
+// (every reply and line of a Persian conversation) is one table step a cell.
+struct CellTable {
+  enum Flag : std::uint8_t {
+    kStrongCell = 1,   // DirOf(CellChar) is kStrong
+    kApartLeft = 2,    // WrittenApart(a, b) ==
+    kApartRight = 4,   //   a & kApartLeft && b & kApartRight
+    kJoinsLeft = 8,    //   && (!(a & kJoinsLeft) || b & kBreaksRight)
+    kBreaksRight = 16,
+  };
+  std::uint8_t flags[256];
+  char32_t shown[256];         // CellChar, mirrored as at level 1
+  char utf8[256][4];           // shown[] in UTF-8, as ToUtf8 writes it
+  std::uint8_t utf8_len[256];
+  char zwnj_utf8[4];
+  std::uint8_t zwnj_len;
+
+  CellTable() {
+    constexpr std::uint8_t kKashida = 0x8B;
+    for (int i = 0; i < 256; ++i) {
+      const auto c = static_cast<std::uint8_t>(i);
+      const char32_t ch = CellChar(c);
+      shown[i] = Mirrored(ch);
+      const PersianLetter* l = LetterOf(c);
+      int f = 0;
+      if (DirOf(ch) == CellDir::kStrong) f |= kStrongCell;
+      if (c == kKashida || (l != nullptr && l->joining == Joining::kDual)) f |= kApartLeft;
+      if (c == kKashida || (l != nullptr && l->joining != Joining::kNone)) f |= kApartRight;
+      if (JoinsLeft(c)) f |= kJoinsLeft;
+      if (c != kKashida && GlyphForm(JoinsLeft(c) ? 2 : 3, c) != c) f |= kBreaksRight;
+      flags[i] = static_cast<std::uint8_t>(f);
+      utf8_len[i] = Encode(shown[i], utf8[i]);
+    }
+    zwnj_len = Encode(kZwnj, zwnj_utf8);
+  }
+  static std::uint8_t Encode(char32_t cp, char* out) {
+    const std::string u = ToUtf8(std::u32string_view(&cp, 1));
+    std::fill(out, out + 4, '\0');
+    std::copy(u.begin(), u.end(), out);
+    return static_cast<std::uint8_t>(u.size());
+  }
+  bool Apart(std::uint8_t a, std::uint8_t b) const {
+    const std::uint8_t fa = flags[a], fb = flags[b];
+    return (fa & kApartLeft) && (fb & kApartRight) && (!(fa & kJoinsLeft) || (fb & kBreaksRight));
+  }
+  // True when no cell of `glyphs` is left-to-right or a number: then every
+  // cell is at level 1 and the reading order is the reverse of the cells.
+  bool AllRightToLeft(std::string_view glyphs) const {
+    std::uint8_t any = 0;
+    for (char g : glyphs) any |= flags[static_cast<std::uint8_t>(g)];
+    return (any & kStrongCell) == 0;
+  }
+};
+
+// The longest line the way back builds on the stack.
+constexpr std::size_t kShortLine = 512;
+
+const CellTable& Cells() {
+  static const CellTable table;
+  return table;
+}
+
+template <typename Out>
+void ReverseRightToLeft(const CellTable& t, std::string_view glyphs, Out&& out) {
+  for (std::size_t i = glyphs.size(); i > 0; --i) {
+    const auto c = static_cast<std::uint8_t>(glyphs[i - 1]);
+    out(c);
+    if (i > 1 && t.Apart(c, static_cast<std::uint8_t>(glyphs[i - 2]))) out(-1);
+  }
+}
+
+}  // namespace
+
 std::u32string GlyphToLogical32(std::string_view glyphs) {
+  const CellTable& t = Cells();
+  if (t.AllRightToLeft(glyphs)) {
+    std::u32string out;
+    out.reserve(glyphs.size() + 8);
+    ReverseRightToLeft(t, glyphs, [&](int c) { out.push_back(c < 0 ? kZwnj : t.shown[c]); });
+    return out;
+  }
+  return GlyphToLogicalGeneral(glyphs);
+}
+
+std::string GlyphToLogical(std::string_view glyphs) {
+  const CellTable& t = Cells();
+  if (glyphs.size() <= kShortLine) {
+    // At most four bytes a cell and a ZWNJ between two cells; every
+    // character is copied as four bytes, of which its length count. A cell
+    // that is left-to-right or a number sends the line the general way.
+    char buffer[kShortLine * (4 + 4)];
+    char* out = buffer;
+    for (std::size_t i = glyphs.size(); i > 0; --i) {
+      const auto c = static_cast<std::uint8_t>(glyphs[i - 1]);
+      if (t.flags[c] & CellTable::kStrongCell) return ToUtf8(GlyphToLogicalGeneral(glyphs));
+      std::memcpy(out, t.utf8[c], 4);
+      out += t.utf8_len[c];
+      if (i > 1 && t.Apart(c, static_cast<std::uint8_t>(glyphs[i - 2]))) {
+        std::memcpy(out, t.zwnj_utf8, 4);
+        out += t.zwnj_len;
+      }
+    }
+    return std::string(buffer, out);
+  }
+  if (t.AllRightToLeft(glyphs)) return ToUtf8(GlyphToLogical32(glyphs));
+  return ToUtf8(GlyphToLogicalGeneral(glyphs));
+}
+
+std::u32string GlyphToLogicalGeneral(std::string_view glyphs) {
   std::size_t n = glyphs.size();
-  std::vector<std::uint8_t> cells(glyphs.begin(), glyphs.end());
-  std::vector<char32_t> chars(n);
-  std::vector<CellDir> dirs(n);
-  std::vector<int> levels(n);
+  // Kept between calls, as lint turns a million keywords back.
+  thread_local std::vector<std::uint8_t> cells;
+  thread_local std::vector<char32_t> chars;
+  thread_local std::vector<CellDir> dirs;
+  thread_local std::vector<int> levels;
+  thread_local Candidate c;
+  cells.assign(glyphs.begin(), glyphs.end());
+  chars.resize(n);
+  dirs.resize(n);
+  levels.resize(n);
   for (std::size_t i = 0; i < n; ++i) {
     chars[i] = CellChar(cells[i]);
     dirs[i] = DirOf(chars[i]);
@@ -309,7 +460,7 @@ std::u32string GlyphToLogical32(std::string_view glyphs) {
     SettleBlock(chars, dirs, levels, i, j);
     i = j;
   }
-  Candidate c = Build(chars, levels);
+  Build(chars, levels, c);
   std::u32string out;
   for (std::size_t li = 0; li < c.order.size(); ++li) {
     out.push_back(c.text[li]);
@@ -318,8 +469,6 @@ std::u32string GlyphToLogical32(std::string_view glyphs) {
   }
   return out;
 }
-
-std::string GlyphToLogical(std::string_view glyphs) { return ToUtf8(GlyphToLogical32(glyphs)); }
 
 namespace {
 

@@ -70,6 +70,10 @@ GlyphLine LogicalToGlyph(std::string_view utf8_line);
 std::u32string GlyphToLogical32(std::string_view glyphs);
 // The same as UTF-8.
 std::string GlyphToLogical(std::string_view glyphs);
+// GlyphToLogical32 always through the general way (FriBidi settling every
+// left-to-right run), which the two above skip, by a table step a cell, for
+// a text with no left-to-right letter and no digit. Both give the same text.
+std::u32string GlyphToLogicalGeneral(std::string_view glyphs);
 
 // The paragraph direction a terminal's own bidi layout gives a line: from
 // its first strong character, or left to right throughout.

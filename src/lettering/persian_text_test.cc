@@ -201,5 +201,37 @@ TEST(PersianTextTest, GlyphToLogicalOfTypedText) {
   EXPECT_EQ(GlyphToLogical(""), "");
 }
 
+// A line of right-to-left text and neutrals goes back by table steps; any
+// other by FriBidi. Both ways must give the same text for every line, and
+// the UTF-8 form must be the UTF-32 one encoded.
+TEST(PersianTextTest, TableWayBackMatchesTheGeneralWay) {
+  std::mt19937 rng(17);
+  // Letters in all their forms, spaces, signs, the kashida, frames and the
+  // odd digit or Latin letter (which send the line the general way).
+  std::vector<std::uint8_t> pool;
+  for (int c = 0x80; c < 0x100; ++c) pool.push_back(static_cast<std::uint8_t>(c));
+  for (int i = 0; i < 64; ++i) pool.push_back(' ');
+  for (int c : {'.', '!', '(', ')', '"', ':', '-', '1', 'a', '\x07', '\x1F'})
+    pool.push_back(static_cast<std::uint8_t>(c));
+  int fast = 0;
+  for (int run = 0; run < 6000; ++run) {
+    std::string cells(rng() % 90, ' ');
+    const bool rtl_only = run % 2 == 0;
+    for (char& c : cells) {
+      std::uint8_t g;
+      do {
+        g = pool[rng() % pool.size()];
+      } while (rtl_only && (kGlyphCode[g].kind == GlyphKind::kDigit ||
+                            (g < 0x80 && g != ' ' && g != '.' && g != '!')));
+      c = static_cast<char>(g);
+    }
+    const std::u32string general = GlyphToLogicalGeneral(cells);
+    ASSERT_EQ(GlyphToLogical32(cells), general) << run;
+    ASSERT_EQ(GlyphToLogical(cells), ToUtf8(general)) << run;
+    fast += rtl_only;
+  }
+  EXPECT_GT(fast, 0);
+}
+
 }  // namespace
 }  // namespace natter::lettering

@@ -6,11 +6,6 @@
 
 namespace natter::lettering {
 
-std::uint8_t ShapeTyped(std::uint8_t c, const Text& line, std::size_t k) {
-  assert(k <= line.size());
-  if (k < line.size()) return GlyphForm(RowForNew[JoinClass[line[k]]], c);
-  return GlyphForm(1, c);
-}
 
 void ShapeBreak(Text& line, std::size_t k) {
   assert(k <= line.size());

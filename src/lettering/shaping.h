@@ -9,10 +9,12 @@
 // (ShapeEnd).
 #pragma once
 
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 
 #include "base/text.h"
+#include "lettering/glyph_code.h"
 
 namespace natter::lettering {
 
@@ -21,7 +23,11 @@ namespace natter::lettering {
 // neighbour's form joins towards its left (class 1 or 2), row 1 otherwise or
 // when k is the line's length. Nothing else is consulted or changed.
 // REQUIRES: k <= line.size().
-std::uint8_t ShapeTyped(std::uint8_t c, const Text& line, std::size_t k);
+inline std::uint8_t ShapeTyped(std::uint8_t c, const Text& line, std::size_t k) {
+  assert(k <= line.size());
+  if (k < line.size()) return GlyphForm(RowForNew[JoinClass[line[k]]], c);
+  return GlyphForm(1, c);
+}
 
 // A non-letter is about to be inserted at index k: the character to its left
 // (line[k - 1]) loses its join to the right and the one to its right

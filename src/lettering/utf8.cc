@@ -27,7 +27,7 @@ std::string ToUtf8(std::u32string_view text) {
   return out;
 }
 
-std::size_t DecodeUtf8(std::string_view in, char32_t* cp) {
+std::size_t DecodeUtf8Other(std::string_view in, char32_t* cp) {
   if (in.empty()) return 0;
   auto b0 = static_cast<unsigned char>(in[0]);
   if (b0 < 0x80) {

@@ -18,6 +18,25 @@ std::string ToUtf8(std::u32string_view text);
 // number of bytes used (1-4) and sets *cp; returns 0 when `in` does not
 // start with a well-formed, shortest-form UTF-8 character (including an
 // incomplete one at its end).
-std::size_t DecodeUtf8(std::string_view in, char32_t* cp);
+inline std::size_t DecodeUtf8(std::string_view in, char32_t* cp);
+// DecodeUtf8 past its two usual cases (ASCII, a well-formed two-byte one).
+std::size_t DecodeUtf8Other(std::string_view in, char32_t* cp);
+
+inline std::size_t DecodeUtf8(std::string_view in, char32_t* cp) {
+  if (in.empty()) return 0;
+  const auto b0 = static_cast<unsigned char>(in[0]);
+  if (b0 < 0x80) {
+    *cp = b0;
+    return 1;
+  }
+  if (b0 >= 0xC2 && b0 <= 0xDF && in.size() >= 2) {
+    // Two bytes (the Arabic block among them): always in range.
+    const auto b1 = static_cast<unsigned char>(in[1]);
+    if ((b1 & 0xC0) != 0x80) return 0;
+    *cp = (char32_t{b0} & 0x1F) << 6 | (b1 & 0x3F);
+    return 2;
+  }
+  return DecodeUtf8Other(in, cp);
+}
 
 }  // namespace natter::lettering

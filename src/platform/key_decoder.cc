@@ -87,8 +87,7 @@ void Emit(KeyStroke k, std::vector<KeyStroke>* out) {
 
 }  // namespace
 
-std::size_t KeyDecoder::DecodeOne(std::vector<KeyStroke>* out) const {
-  const std::string& s = pending_;
+std::size_t KeyDecoder::DecodeOne(std::string_view s, std::vector<KeyStroke>* out) const {
   const auto b0 = static_cast<std::uint8_t>(s[0]);
   if (b0 == 0x1B) {
     if (s.size() < 2) return 0;
@@ -151,13 +150,24 @@ std::size_t KeyDecoder::DecodeOne(std::vector<KeyStroke>* out) const {
 }
 
 void KeyDecoder::Feed(std::string_view bytes, std::vector<KeyStroke>* out) {
-  pending_.append(bytes);
-  std::size_t used = 0;
-  for (;;) {
-    if (pending_.empty()) break;
-    used = DecodeOne(out);
-    if (used == 0) break;
-    pending_.erase(0, used);
+  // Keys are decoded where they stand and only an unfinished sequence at
+  // the end is kept (a few bytes: no key needs more than 34 to be decoded or
+  // dropped), so a feed costs time in proportion to its bytes.
+  const bool joined = !pending_.empty();
+  if (joined) {
+    pending_.append(bytes);
+    bytes = pending_;
+  }
+  std::size_t at = 0;
+  while (at < bytes.size()) {
+    const std::size_t n = DecodeOne(bytes.substr(at), out);
+    if (n == 0) break;
+    at += n;
+  }
+  if (joined) {
+    pending_.erase(0, at);
+  } else {
+    pending_.assign(bytes.substr(at));
   }
 }
 

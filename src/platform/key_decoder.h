@@ -40,9 +40,9 @@ class KeyDecoder {
   bool Pending() const { return !pending_.empty(); }
 
  private:
-  // Tries to decode one key at the front of pending_; returns the number of
+  // Tries to decode one key at the front of `s`; returns the number of
   // bytes used, 0 when more bytes are needed.
-  std::size_t DecodeOne(std::vector<KeyStroke>* out) const;
+  std::size_t DecodeOne(std::string_view s, std::vector<KeyStroke>* out) const;
 
   ToGlyph to_glyph_;
   std::string pending_;

@@ -136,5 +136,27 @@ TEST(KeyDecoderTest, EndlessGarbageNeverGrowsWithoutBound) {
   EXPECT_EQ(keys.back().Code(), 'a');
 }
 
+// However the bytes are cut into reads, the keys are the same: what one
+// read leaves unfinished is finished by the next, wherever the cut falls.
+TEST(KeyDecoderTest, AnyCutIntoReadsGivesTheSameKeys) {
+  std::string stream;
+  for (int i = 0; i < 200; ++i) {
+    stream += "ab\x1b[19~\xd8\xb3\x1bOH\x1b[1;5D\xdb\xb5\x1b[[A\xff\x1b[200~x\x1b[201~";
+    stream += "\x1b[" + std::string(static_cast<std::size_t>(i % 40), '1') + "~\r";
+  }
+  const Keys whole = Codes(stream, false);
+  ASSERT_GT(whole.size(), 2000u);
+  for (std::size_t piece : {1u, 2u, 3u, 7u, 33u, 34u, 35u, 4096u}) {
+    KeyDecoder d(&FakeToGlyph);
+    std::vector<KeyStroke> keys;
+    for (std::size_t at = 0; at < stream.size(); at += piece) {
+      d.Feed(std::string_view(stream).substr(at, piece), &keys);
+    }
+    Keys codes;
+    for (const auto& k : keys) codes.push_back(k.Code());
+    EXPECT_EQ(codes, whole) << piece;
+  }
+}
+
 }  // namespace
 }  // namespace natter::platform

@@ -31,6 +31,12 @@ class MemoryPlatform : public Platform {
   std::size_t KeysLeft() const { return keys_.size(); }
 
   void SetTime(const CivilTime& t) { time_ = t; }
+  // The topic index's seed; 0 unless set.
+  void SetHashSeed(std::uint64_t seed) { seed_ = seed; }
+  std::uint64_t HashSeed() override { return seed_; }
+  // Runs what the program asked to be done before an interrupting signal
+  // ends it (SetEndWork), as a platform does when such a signal comes.
+  void InterruptBySignal() { RunEndWork(); }
 
   // Characters of screen row `row` (1-25), 80 bytes, as stored.
   std::string Row(int row) const;
@@ -66,6 +72,7 @@ class MemoryPlatform : public Platform {
   std::deque<KeyStroke> keys_;
   std::vector<TimedKey> timed_;
   CivilTime time_{};
+  std::uint64_t seed_ = 0;
   std::uint64_t now_ms_ = 0;
   int refreshes_ = 0;
 };

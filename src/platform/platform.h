@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -21,6 +22,11 @@
 #include "screen/video_mem.h"
 
 namespace natter::platform {
+
+// 64 bits from the system's random source (getrandom), or the number in the
+// environment variable NATTER_HASH_SEED when it is set, so that a test can
+// run the program under chosen seeds.
+std::uint64_t SystemHashSeed();
 
 // One keystroke as the PC keyboard service gives it: the character (0 for an
 // extended key) and the scan code (only meaningful for extended keys).
@@ -68,12 +74,24 @@ class Platform {
   virtual std::unique_ptr<InputFile> OpenInput(const std::string& path, int* error) {
     return OpenPosixInput(path, error);
   }
-  virtual std::unique_ptr<OutputFile> OpenOutput(const std::string& path, bool append,
-                                                 int* error) {
-    return OpenPosixOutput(path, append, error);
+  // A log file: an existing regular file opened to append and read, or a
+  // new one (see OpenPosixLog).
+  virtual std::unique_ptr<OutputFile> OpenOutput(const std::string& path, int* error) {
+    return OpenPosixLog(path, error);
   }
   // Whether a new file can be made in `folder` ("" is the current folder).
   virtual bool CanCreateIn(const std::string& folder) { return PosixCanCreateIn(folder); }
+
+  // The seed of the topic index's hash, different in every run, so that no
+  // knowledge base can be built to make its keywords collide. Nothing the
+  // program shows or writes depends on it.
+  virtual std::uint64_t HashSeed() { return SystemHashSeed(); }
+
+  // What must be done before the process ends on an interrupting signal
+  // (SIGINT, SIGTERM, SIGHUP): the conversation log's footer. The platform
+  // runs it from the main flow, never from a signal handler, and forgets it
+  // first; an empty function clears it.
+  void SetEndWork(std::function<void()> work) { end_work_ = std::move(work); }
 
   // Ends the process with `code` after restoring the terminal; what the
   // screen shows stays readable afterwards.
@@ -83,6 +101,11 @@ class Platform {
   }
 
  protected:
+  void RunEndWork() {
+    std::function<void()> work = std::move(end_work_);
+    end_work_ = nullptr;
+    if (work) work();
+  }
   // Restores the terminal and ends the process, or (in tests) throws.
   // Must not return.
   virtual void EndProcess(int code) = 0;
@@ -91,6 +114,7 @@ class Platform {
   screen::VideoMem video_;
   screen::Console console_;
   MemoryBudget memory_;
+  std::function<void()> end_work_;
 };
 
 }  // namespace natter::platform

@@ -25,14 +25,6 @@ void Console::ClrScr() {
   y_ = 1;
 }
 
-void Console::GotoXY(int x, int y) {
-  const int width = window_.x2 - window_.x1 + 1;
-  const int height = window_.y2 - window_.y1 + 1;
-  if (x < 1 || y < 1 || x > width || y > height) return;
-  x_ = x;
-  y_ = y;
-}
-
 void Console::LineFeed() {
   if (window_.y1 + y_ - 1 >= window_.y2) {
     video_.ScrollUp(window_, attr_);

@@ -50,7 +50,13 @@ class Console {
   // Fills the window with spaces in the current attribute; cursor to (1,1).
   void ClrScr();
   // Window-relative; a position outside the window is ignored.
-  void GotoXY(int x, int y);
+  void GotoXY(int x, int y) {
+    const int width = window_.x2 - window_.x1 + 1;
+    const int height = window_.y2 - window_.y1 + 1;
+    if (x < 1 || y < 1 || x > width || y > height) return;
+    x_ = x;
+    y_ = y;
+  }
   int WhereX() const { return x_; }
   int WhereY() const { return y_; }
 

@@ -50,6 +50,24 @@ class VideoMem {
     for (int i = 0; i < Count; ++i) cell[2 * i] = chars[i];
     ++changes_;
   }
+  // Characters of the `count` cells from number n, and with `set_attr`
+  // their attribute `attr` too; one change. REQUIRES: they are all on the
+  // screen.
+  void SetRun(int n, const std::uint8_t* chars, int count, bool set_attr, std::uint8_t attr) {
+    if (count <= 0) return;
+    std::uint8_t* cell = bytes_.data() + 2 * n;
+    const std::uint8_t* const end = chars + count;
+    // Runs are short (a typed key changes one or two cells): a plain loop.
+    if (set_attr) {
+      for (; chars != end; ++chars, cell += 2) {
+        cell[0] = *chars;
+        cell[1] = attr;
+      }
+    } else {
+      for (; chars != end; ++chars, cell += 2) cell[0] = *chars;
+    }
+    ++changes_;
+  }
   void SetAttr(int n, std::uint8_t a) {
     bytes_[2 * n + 1] = a;
     ++changes_;

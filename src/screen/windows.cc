@@ -1,5 +1,7 @@
 #include "screen/windows.h"
 
+#include <algorithm>
+
 namespace natter::screen {
 namespace {
 
@@ -14,15 +16,15 @@ void PutChar(Console& con, int col, int row, std::uint8_t c) {
   con.Video().SetChar(VideoMem::CellNumber(col, row), c);
 }
 
-void WriteRightAligned(Console& con, int col, int row, const Text& text, bool set_attr,
-                       std::uint8_t attr) {
-  int n = VideoMem::CellNumber(col, row);
-  for (std::size_t i = text.size(); i > 0; --i, --n) {
-    if (n < 0) return;
-    if (n >= kCellCount) continue;
-    con.Video().SetChar(n, text[i - 1]);
-    if (set_attr) con.Video().SetAttr(n, attr);
-  }
+void WriteRightAligned(Console& con, int col, int row, const std::uint8_t* text, int size,
+                       bool set_attr, std::uint8_t attr) {
+  // Byte i of the text goes to cell last - (size - 1 - i); cells off the
+  // screen are left out.
+  const int last = VideoMem::CellNumber(col, row);
+  const int first = std::max(last - size + 1, 0);
+  const int end = std::min(last + 1, kCellCount);
+  if (first >= end) return;
+  con.Video().SetRun(first, text + (first - (last - size + 1)), end - first, set_attr, attr);
 }
 
 }  // namespace
@@ -88,11 +90,11 @@ void DrawShadow(Console& con, int x1, int y1, int x2, int y2) {
 }
 
 void WriteAt(Console& con, int col, int row, const Text& text) {
-  WriteRightAligned(con, col, row, text, false, 0);
+  WriteAt(con, col, row, text.data(), text.size());
 }
 
 void WriteAtAttr(Console& con, int col, int row, const Text& text, std::uint8_t attr) {
-  WriteRightAligned(con, col, row, text, true, attr);
+  WriteRightAligned(con, col, row, text.data(), static_cast<int>(text.size()), true, attr);
 }
 
 void ShowHeader(Console& con, const HeaderTexts& texts) {
@@ -108,6 +110,12 @@ void ShowHeader(Console& con, const HeaderTexts& texts) {
 void TranscriptLine(Console& con, const Text& text) {
   // Rows are cut from the end of the text: the upper row takes the last 80
   // characters, since national text reads from the right.
+  if (text.size() <= static_cast<std::size_t>(kColumns)) {
+    WriteAt(con, kColumns, kRows, text);
+    con.GotoXY(1, WindowRecord(con).height);
+    con.WriteLn();
+    return;
+  }
   Text rest = text;
   for (;;) {
     const bool more = rest.size() > static_cast<std::size_t>(kColumns);

@@ -11,6 +11,7 @@
 // line enters at row 25 and scrolls up.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 
@@ -41,6 +42,16 @@ void DrawShadow(Console& con, int x1, int y1, int x2, int y2);
 // characters run left and, past column 1, on to column 80 of the row above.
 // Cells before the screen's first cell are clipped. Attributes unchanged.
 void WriteAt(Console& con, int col, int row, const Text& text);
+// The same for the `n` bytes at `bytes`. REQUIRES: n <= 255.
+inline void WriteAt(Console& con, int col, int row, const std::uint8_t* bytes, std::size_t n) {
+  // Byte i goes to cell last - (n - 1 - i); cells off the screen are left
+  // out.
+  const int last = VideoMem::CellNumber(col, row);
+  const int from = last - static_cast<int>(n) + 1;
+  const int first = std::max(from, 0);
+  const int end = std::min(last + 1, kCellCount);
+  if (first < end) con.Video().SetRun(first, bytes + (first - from), end - first, false, 0);
+}
 // As WriteAt, and sets each written cell's attribute.
 void WriteAtAttr(Console& con, int col, int row, const Text& text, std::uint8_t attr);
 

@@ -8,18 +8,34 @@
 // date, start time, an empty line) and a footer (an empty line, the end
 // time, a rule of 77 minus signs).
 //
+// Where it writes: only to a new file, an empty one, or a file that already
+// begins with a log's header (its title line), so that a setup file cannot
+// point the log at any other file (a script, a document) and append to it
+// or, with NOAPPEND, empty it. Anything else is refused before a byte is
+// written; so is a name that is no regular file (a FIFO, a device).
+//
+// Whole lines: a line that a full disk cut short is taken off again by the
+// file when nothing was written after it; when another run had written
+// after it, the next run that appends starts with the missing line end, so
+// that its header starts a line of its own.
+//
 // Durability: each line reaches the file in one write as soon as it is
 // logged, so a crash or a kill keeps every line logged before it, and two
 // runs appending to the same log never mix parts of their lines. Sync()
 // pushes the file to the disk; the conversation calls it after each
 // exchange. Any failed write, sync or close ends the program with
-// "Cant open to log file : " + name (exit code 4).
+// "Cant open to log file : " + name, then the system's reason in parentheses
+// (exit code 4).
+//
+// While the log is open, an interrupting signal (SIGINT, SIGTERM, SIGHUP)
+// gets its footer written before the program ends (Platform::SetEndWork).
 //
 // Without a log file name nothing is opened and every operation does
 // nothing.
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "base/text.h"
 #include "platform/files.h"
@@ -37,14 +53,16 @@ class ConversationLog {
 
   // `p` and `texts` must outlive the log.
   ConversationLog(platform::Platform& p, const LogTexts& texts) : p_(p), texts_(texts) {}
+  ~ConversationLog();
   ConversationLog(const ConversationLog&) = delete;
   ConversationLog& operator=(const ConversationLog&) = delete;
 
   // Opens `name` (cut to 80 bytes): with `append`, for appending at its end,
   // creating it only when it is missing, so an existing log is never
-  // emptied; without, afresh (an existing file is emptied). On failure ends
-  // the program through FatalTranscriptExit with "StartTalk: can' open file
-  // for output " + name (exit code 4).
+  // emptied; without, afresh (an existing log is emptied). On failure, and
+  // for a file that is not a log, ends the program through
+  // FatalTranscriptExit with "StartTalk: can' open file for output " + name
+  // + " (reason)" (exit code 4).
   void OpenLog(const Text& name, bool append);
   bool LogOpen() const { return file_ != nullptr; }
 
@@ -62,7 +80,11 @@ class ConversationLog {
   void CloseLog();
 
  private:
-  [[noreturn]] void WriteFailed();
+  [[noreturn]] void WriteFailed(int error);
+  [[noreturn]] void CannotOpen(const std::string& reason);
+  // Whether the open file may be written to as a log; what to write before
+  // the first line when the file does not end in a line end.
+  bool IsLog();
 
   platform::Platform& p_;
   const LogTexts& texts_;

@@ -59,9 +59,11 @@ void StartTalk(platform::Platform& p, ReplySelector& selector, const kb::TopicSt
 
     log.LogLine(input + person_line_end);
     screen::TranscriptLine(p.Con(), Text());  // scrolls the edited row into the transcript
-    const Text reply = escaped ? farewell_word : selector.AnalyzeTalk(input, previous, words);
-    screen::TranscriptLine(p.Con(), reply + program_line_end);
-    log.LogLine(reply + program_line_end);
+    const Text reply_line =
+        (escaped ? farewell_word : selector.AnalyzeTalk(input, previous, words)) +
+        program_line_end;
+    screen::TranscriptLine(p.Con(), reply_line);
+    log.LogLine(reply_line);
     // The person's typing pace leaves time to push the exchange to the disk.
     log.Sync();
     previous = input;

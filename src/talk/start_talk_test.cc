@@ -220,7 +220,7 @@ TEST_F(StartTalkTest, LogFailuresEndWithExitCode4) {
   EXPECT_EQ(Talk(), 4);
   std::vector<std::string> t = Transcript();
   ASSERT_FALSE(t.empty());
-  EXPECT_EQ(t.back(), "StartTalk: can' open file for output talk.log");
+  EXPECT_EQ(t.back(), "StartTalk: can' open file for output talk.log (Permission denied)");
 
   LogFilePlatform q;
   kb::TopicStore store(q);
@@ -240,7 +240,8 @@ TEST_F(StartTalkTest, LogFailuresEndWithExitCode4) {
   EXPECT_EQ(code, 4);
   EXPECT_EQ(q.files["full.log"].writes.size(), 7u);
   std::string last = q.TrimmedRow(24);
-  EXPECT_EQ(last.substr(last.find_first_not_of(' ')), "Cant open to log file : full.log");
+  EXPECT_EQ(last.substr(last.find_first_not_of(' ')),
+            "Cant open to log file : full.log (No space left on device)");
 }
 
 }  // namespace

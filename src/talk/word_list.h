@@ -51,13 +51,13 @@ void ClearWords(WordList& list);
 void AddWord(WordList& list, const Text& word, std::uint8_t position, const kb::TopicStore& store);
 
 // Entry n (counted from 1): its text, empty past Count; its position, 0
-// past Count.
-Text WordAt(const WordList& list, std::uint8_t n);
+// past Count. The text lives as long as the list holds the entry.
+const Text& WordAt(const WordList& list, std::uint8_t n);
 std::uint8_t WordPosition(const WordList& list, std::uint8_t n);
 bool NoWords(const WordList& list);
 // The first word in reading order (entry 1) and the last kept one (entry
 // Count); empty when the list is.
-Text FirstWord(const WordList& list);
-Text LastWord(const WordList& list);
+const Text& FirstWord(const WordList& list);
+const Text& LastWord(const WordList& list);
 
 }  // namespace natter::talk

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
+#include "lettering/glyph_code.h"
 #include "platform/memory_platform.h"
 #include "talk/talk_test_texts.h"
 
@@ -134,6 +137,58 @@ TEST(WordListTest, TopicsAreFoundThroughTheNormalForm) {
   ASSERT_EQ(list.Count, 1);
   EXPECT_NE(list.LastTopic, nullptr);
   EXPECT_EQ(FirstWord(list), Text(std::string(1, kBm)));
+}
+
+// SplitInput against a plain reading of its rules: from the end of the
+// stored text, each run of letters is a word (its first 25 bytes kept), with
+// the length of the text in front of the separator before it (2 for a word
+// that begins the text); at most 20 words; the line cut to 80 bytes first.
+TEST(WordListTest, RandomLinesSplitAsTheRulesSay) {
+  platform::MemoryPlatform p;
+  kb::TopicStore store(p);
+  std::uint32_t seed = 99;
+  auto next = [&seed](std::uint32_t n) {
+    seed = seed * 1664525u + 1013904223u;
+    return (seed >> 8) % n;
+  };
+  for (int run = 0; run < 3000; ++run) {
+    std::string bytes(next(120), ' ');
+    const std::uint32_t word_odds = 2 + next(30);
+    for (char& c : bytes) {
+      const std::uint32_t r = next(word_odds);
+      c = r == 0 ? " .1a\x80\x8A"[next(6)] : static_cast<char>(kA + static_cast<int>(next(4)));
+    }
+    const Text line(bytes);
+    WordList list;
+    SplitInput(line, list, store);
+
+    struct Expected {
+      std::string text;
+      std::uint8_t position;
+    };
+    std::vector<Expected> expected;
+    const std::string cut = bytes.substr(0, std::min<std::size_t>(bytes.size(), 80));
+    std::size_t end = cut.size();
+    while (end > 0) {
+      if (!lettering::IsLetter(static_cast<std::uint8_t>(cut[end - 1]))) {
+        --end;
+        continue;
+      }
+      std::size_t start = end;
+      while (start > 0 && lettering::IsLetter(static_cast<std::uint8_t>(cut[start - 1]))) --start;
+      if (expected.size() < 20) {
+        expected.push_back({cut.substr(start, std::min<std::size_t>(end - start, 25)),
+                            static_cast<std::uint8_t>(start == 0 ? 2 : start - 1)});
+      }
+      end = start;
+    }
+    ASSERT_EQ(list.Count, expected.size()) << run;
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+      const auto n = static_cast<std::uint8_t>(i + 1);
+      ASSERT_EQ(WordAt(list, n), Text(expected[i].text)) << run << " word " << n;
+      ASSERT_EQ(WordPosition(list, n), expected[i].position) << run << " word " << n;
+    }
+  }
 }
 
 }  // namespace

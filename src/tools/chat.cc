@@ -8,6 +8,7 @@
 // own; only the keyboard and the screen differ. The lines it prints are the
 // program lines of the conversation log as they are written (see
 // ChatPlatform).
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -40,9 +41,13 @@ constexpr char kUsage[] =
 constexpr int kHeaderLines = 5;
 
 // Turns the log's lines into the conversation's output: after the header,
-// every line the program said (ending in " :"), right-aligned padding and
-// marker taken off, in reading order; the person's lines (" <") are not
-// repeated; the footer ends it.
+// every line the program said, right-aligned padding and marker taken off,
+// in reading order; the person's lines are not repeated; the footer ends
+// it. Which line is whose follows from their order, never from how a line
+// ends (a reply of 254 characters or more loses its " :" to the 255-
+// character cut): the greeting, then for each exchange the person's line
+// and the reply. After a reply comes the person's next line or the
+// footer, whose first line is empty (77 spaces), as no person's line is.
 class ConversationPrinter {
  public:
   void Line(std::string_view line) {
@@ -50,28 +55,36 @@ class ConversationPrinter {
       --header_left_;
       return;
     }
-    if (ended_) return;
-    if (EndsWith(line, " <")) return;
-    if (!EndsWith(line, " :")) {
-      ended_ = true;
-      return;
+    switch (next_) {
+      case Next::kEnded: return;
+      case Next::kPersonOrFooter:
+        next_ = line == std::string(talk::ConversationLog::kLineEnd, ' ') ? Next::kEnded
+                                                                          : Next::kProgram;
+        return;
+      case Next::kProgram: next_ = Next::kPersonOrFooter; break;
     }
-    line.remove_suffix(2);
+    if (EndsWith(line, " :")) {
+      line.remove_suffix(2);
+    } else if (line.size() == Text::kMax && EndsWith(line, " ")) {
+      line.remove_suffix(1);  // what the cut left of the marker
+    }
     // A line that ended short of the log's column was padded in front.
     if (line.size() <= talk::ConversationLog::kLineEnd - 2) {
-      while (!line.empty() && line.front() == ' ') line.remove_prefix(1);
+      line.remove_prefix(std::min(line.find_first_not_of(' '), line.size()));
     }
-    const std::string text = lettering::GlyphToLogical(line) + "\n";
+    const std::string text = lettering::GlyphToLogical(line);
+    // ChatPlatform flushes standard output before it waits for input.
     std::fwrite(text.data(), 1, text.size(), stdout);
-    std::fflush(stdout);
+    std::fputc('\n', stdout);
   }
 
  private:
   static bool EndsWith(std::string_view s, std::string_view tail) {
     return s.size() >= tail.size() && s.substr(s.size() - tail.size()) == tail;
   }
+  enum class Next { kProgram, kPersonOrFooter, kEnded };
   int header_left_ = kHeaderLines;
-  bool ended_ = false;
+  Next next_ = Next::kProgram;
 };
 
 int Run(int argc, char** argv) {
@@ -93,6 +106,9 @@ int Run(int argc, char** argv) {
     return kExitUsage;
   }
 
+  // Output is flushed before every wait for input, so a large buffer only
+  // saves writes.
+  std::setvbuf(stdout, nullptr, _IOFBF, std::size_t{1} << 16);
   ChatPlatform p(stdin);
   ConversationPrinter printer;
   p.WatchOutput([&printer](std::string_view line) { printer.Line(line); });

@@ -235,6 +235,7 @@ int Run(int argc, char** argv) {
 
   const TopicPlaces places = FindTopicPlaces(setup);
   ChatPlatform p(in);
+  p.KeepLines();
   p.WriteNoFiles();
   Explainer explainer(p, places, !summary && !checker, checker ? &*checker : nullptr);
   // A script does not read the set-up screen: no pause after it.

@@ -175,6 +175,12 @@ std::vector<KeywordGroup> FindKeywordGroups(const std::vector<KbLine>& lines) {
         break;
       ++u;
     }
+    if (u == t + 1) {
+      // A lone topic line is no group, and no stem either: a stem stands
+      // for two forms or more, so it needs as many topic lines.
+      t = u;
+      continue;
+    }
     std::vector<std::size_t> topic_lines(topics.begin() + static_cast<std::ptrdiff_t>(t),
                                          topics.begin() + static_cast<std::ptrdiff_t>(u));
     std::vector<SourceKeyword> keywords = SourceKeywords(topic_lines, lines);

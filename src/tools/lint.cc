@@ -74,7 +74,13 @@ int Run(int argc, char** argv) {
     std::fprintf(stderr, "natter-tools lint: %s\n", r.setup_error.c_str());
     return kExitUsage;
   }
-  for (const LintFinding& f : r.findings) std::printf("%s\n", f.ToString().c_str());
+  for (const LintFinding& f : r.findings) {
+    // FILE:LINE: message, as LintFinding::ToString gives it.
+    std::fwrite(f.file.data(), 1, f.file.size(), stdout);
+    std::printf(":%llu: ", static_cast<unsigned long long>(f.line));
+    std::fwrite(f.message.data(), 1, f.message.size(), stdout);
+    std::fputc('\n', stdout);
+  }
   return r.findings.empty() ? kExitOk : kExitProblems;
 }
 

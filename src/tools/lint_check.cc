@@ -3,8 +3,12 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <string_view>
 #include <map>
+#include <functional>
 #include <set>
+#include <string_view>
+#include <utility>
 
 #include "app/setup_file.h"
 #include "kb/get_db.h"
@@ -64,10 +68,71 @@ class LineEndTally {
 };
 
 struct TopicRecord {
-  std::string file;
   std::uint64_t line;
-  std::string shown;  // the keyword as its first topic line wrote it
-  std::uint64_t replies = 0;
+  std::uint64_t replies;
+  std::uint32_t file;  // index into the names of the files read
+  std::uint32_t text;  // where its keyword and written form begin in TopicTable's texts
+};
+
+// The topics seen so far, by normalised keyword, in the order first
+// defined. Records and texts are kept in a few large arrays (a million
+// topics make a million records, not a million allocations).
+class TopicTable {
+ public:
+  // The index of the record of `keyword`, and true when it was added now
+  // (with `file`, `line` and the keyword as `written`).
+  std::pair<std::size_t, bool> FindOrAdd(std::string_view keyword, std::string_view written,
+                                         std::uint32_t file, std::uint64_t line) {
+    if (2 * (records_.size() + 1) > slots_.size()) Grow();
+    const std::size_t mask = slots_.size() - 1;
+    const auto hash = static_cast<std::uint32_t>(std::hash<std::string_view>{}(keyword));
+    for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
+      const Slot slot = slots_[at];
+      if (slot.number == 0) {
+        records_.push_back({line, 0, file, static_cast<std::uint32_t>(texts_.size())});
+        Append(keyword);
+        Append(written);
+        slots_[at] = {static_cast<std::uint32_t>(records_.size()), hash};
+        return {records_.size() - 1, true};
+      }
+      if (slot.hash == hash && Keyword(slot.number - 1) == keyword) return {slot.number - 1, false};
+    }
+  }
+  std::size_t size() const { return records_.size(); }
+  TopicRecord& operator[](std::size_t i) { return records_[i]; }
+  std::string_view Keyword(std::size_t i) const { return TextAt(records_[i].text); }
+  std::string_view Written(std::size_t i) const {
+    const std::uint32_t at = records_[i].text;
+    return TextAt(at + 1 + static_cast<std::uint8_t>(texts_[at]));
+  }
+
+ private:
+  void Append(std::string_view t) {
+    texts_.push_back(static_cast<char>(t.size()));  // texts are at most 255 bytes
+    texts_.append(t);
+  }
+  std::string_view TextAt(std::size_t at) const {
+    return std::string_view(texts_).substr(at + 1, static_cast<std::uint8_t>(texts_[at]));
+  }
+  struct Slot {
+    std::uint32_t number;  // 0: empty; else 1 + a record's index
+    std::uint32_t hash;    // of its keyword
+  };
+  void Grow() {
+    std::vector<Slot> old = std::move(slots_);
+    slots_.assign(old.empty() ? 1024 : 2 * old.size(), Slot{0, 0});
+    const std::size_t mask = slots_.size() - 1;
+    for (const Slot& slot : old) {
+      if (slot.number == 0) continue;
+      std::size_t at = slot.hash & mask;
+      while (slots_[at].number != 0) at = (at + 1) & mask;
+      slots_[at] = slot;
+    }
+  }
+
+  std::vector<TopicRecord> records_;
+  std::vector<Slot> slots_;
+  std::string texts_;                 // each text as a length byte and its bytes
 };
 
 // A knowledge base already in memory.
@@ -121,7 +186,7 @@ class Linter {
     std::unique_ptr<platform::InputFile> file = open_(path, &error);
     if (file == nullptr) {
       result_.setup_opened = false;
-      result_.setup_error = path + ": " + std::strerror(error);
+      result_.setup_error = path + ": " + platform::ErrorReason(error);
       return;
     }
     kb::MarkedLineReader reader(*file, kMaxSetupText);
@@ -136,11 +201,19 @@ class Linter {
         continue;
       }
       if (line.full_length > kMaxSetupText) NoteTooLong(path, line, kMaxSetupText);
+      if (line.marker == '<' || line.marker == '>') {
+        if (line.text().view().find('\0') != std::string_view::npos) {
+          Note(path, line.number,
+               "file name holds a NUL byte; Natter refuses the setup file at this line");
+          continue;
+        }
+      }
       if (line.marker == '<') LoadNamed(path, line);
+      if (line.marker == '>') LogName(path, line);
     }
     if (reader.failed()) {
       result_.setup_opened = false;
-      result_.setup_error = path + ": " + std::strerror(reader.error());
+      result_.setup_error = path + ": " + platform::ErrorReason(reader.error());
       return;
     }
     ends.Report(path, &result_.findings);
@@ -158,6 +231,32 @@ class Linter {
     Note(file, line.number,
          "text is " + std::to_string(line.full_length) + " characters; Natter keeps the first " +
              std::to_string(keep));
+  }
+
+  // A setup file from someone else may point the log anywhere Natter may
+  // write; names that leave the directory Natter runs in are worth a look.
+  void LogName(const std::string& setup, const kb::MarkedLine& line) {
+    const std::string name = line.text().str();
+    if (name.empty()) return;
+    const std::string shown = "log file name " + Quoted(name);
+    if (name.front() == '/') {
+      Note(setup, line.number, shown + " is absolute: the log goes outside the directory "
+                                       "Natter runs in");
+    }
+    bool climbs = false;
+    for (std::size_t at = 0; at <= name.size();) {
+      const std::size_t end = std::min(name.find('/', at), name.size());
+      climbs = climbs || name.compare(at, end - at, "..") == 0;
+      at = end + 1;
+    }
+    if (climbs) {
+      Note(setup, line.number, shown + " climbs out of its directory with \"..\"");
+    }
+    const std::size_t slash = name.rfind('/');
+    const std::string base = slash == std::string::npos ? name : name.substr(slash + 1);
+    if (!base.empty() && base.front() == '.') {
+      Note(setup, line.number, shown + " is a hidden file");
+    }
   }
 
   void LoadNamed(const std::string& setup, const kb::MarkedLine& line) {
@@ -183,7 +282,7 @@ class Linter {
         open_(app::KnowledgeBasePath(name, app::FolderOf(setup), exists), &error);
     if (file == nullptr) {
       Note(setup, line.number,
-           "cannot open knowledge base " + Quoted(name) + " (" + std::strerror(error) +
+           "cannot open knowledge base " + Quoted(name) + " (" + platform::ErrorReason(error) +
                "); Natter stops with \"File not found\"");
       return;
     }
@@ -198,8 +297,10 @@ class Linter {
     kb::MarkerRules rules;
     kb::MarkedLine line;
     LineEndTally ends;
-    std::string current;  // normalised keyword of the open topic
-    bool have_current = false;
+    const auto file_index = static_cast<std::uint32_t>(files_.size());
+    files_.push_back(name);
+    constexpr std::size_t kNone = ~std::size_t{0};
+    std::size_t current = kNone;  // the open topic's record
     FileTopics topics;
     while (reader.Next(&line)) {
       ends.See(line);
@@ -212,11 +313,10 @@ class Linter {
       if (!line.text_empty()) {
         switch (kb::KindOfMarker(line.marker)) {
           case kb::MarkerKind::kTopic:
-            current = Topic(name, line);
-            have_current = true;
+            current = Topic(file_index, line);
             break;
           case kb::MarkerKind::kReply:
-            if (have_current) ++topics_[current].replies;
+            if (current != kNone) ++topics_[current].replies;
             break;
           case kb::MarkerKind::kDefault: pools_[0] = true; break;
           case kb::MarkerKind::kRepeat: pools_[1] = true; break;
@@ -230,7 +330,7 @@ class Linter {
       read_error_ = reader.error();
       if (setup.empty()) return false;
       Note(setup, setup_line,
-           "cannot read knowledge base " + Quoted(name) + " (" + std::strerror(reader.error()) +
+           "cannot read knowledge base " + Quoted(name) + " (" + platform::ErrorReason(reader.error()) +
                "); Natter stops with \"File not found\"");
     }
     ends.Report(name, &result_.findings);
@@ -239,27 +339,98 @@ class Linter {
   }
 
   // A knowledge base's lines, kept to find its keyword groups and stems.
-  struct FileTopics {
-    std::vector<KbLine> lines;
-    std::vector<std::uint64_t> numbers;
+  // The texts go into one buffer as they are read; the lines are made into
+  // KbLines only when two topics in a row have the same replies, which a
+  // group of more than one topic line needs (a lone topic line is neither a
+  // group nor a stem): most files have none, and a million lines then cost
+  // no million strings.
+  class FileTopics {
+   public:
     void Add(const kb::MarkedLine& line) {
-      KbLine l;
-      l.empty_line = line.empty_line;
-      l.marker = line.marker;
-      if (!line.empty_line) l.text = line.text().str();
-      lines.push_back(std::move(l));
-      numbers.push_back(line.number);
+      const Text kept = line.empty_line ? Text() : line.text();
+      const std::string_view text = kept.view();
+      stored_.push_back({bytes_.size(), text.size(), line.marker, line.empty_line, line.number});
+      bytes_.append(text);
+      const bool topic = !line.empty_line && line.marker == '>' && !text.empty();
+      if (topic) {
+        EndBlock();
+        in_block_ = true;
+      } else if (in_block_) {
+        if (!line.empty_line && line.marker == ':') {
+          if (replies_ == block_.size()) block_.emplace_back();
+          block_[replies_++].assign(text);
+        } else {
+          only_replies_ = false;
+        }
+      }
     }
+    // The lines, when the file may hold a group; empty when it cannot.
+    bool MayHoldGroups() {
+      EndBlock();
+      return may_hold_groups_;
+    }
+    std::vector<KbLine> Lines() const {
+      std::vector<KbLine> lines(stored_.size());
+      for (std::size_t i = 0; i < stored_.size(); ++i) {
+        const Stored& l = stored_[i];
+        lines[i].empty_line = l.empty_line;
+        lines[i].marker = l.marker;
+        lines[i].text.assign(bytes_, l.at, l.size);
+      }
+      return lines;
+    }
+    std::uint64_t Number(std::size_t i) const { return stored_[i].number; }
+
+   private:
+    struct Stored {
+      std::size_t at, size;
+      std::uint8_t marker;
+      bool empty_line;
+      std::uint64_t number;
+    };
+    // A topic's block ends: does it repeat the one before, as a group's
+    // later keyword does (only ":" lines, the same ones)?
+    void EndBlock() {
+      if (!in_block_) return;
+      if (only_replies_ && have_previous_ && previous_replies_ > 0 &&
+          replies_ == previous_replies_ &&
+          std::equal(block_.begin(), block_.begin() + static_cast<std::ptrdiff_t>(replies_),
+                     previous_.begin())) {
+        may_hold_groups_ = true;
+      }
+      std::swap(block_, previous_);
+      previous_replies_ = replies_;
+      have_previous_ = true;
+      replies_ = 0;
+      only_replies_ = true;
+      in_block_ = false;
+    }
+
+    std::vector<Stored> stored_;
+    std::string bytes_;
+    bool in_block_ = false;
+    bool only_replies_ = true;
+    bool have_previous_ = false;
+    bool may_hold_groups_ = false;
+    std::vector<std::string> block_, previous_;  // reply texts, reused
+    std::size_t replies_ = 0, previous_replies_ = 0;
   };
 
   // Notes stems too short to expand safely, and remembers every topic line
   // with the stem it is a form of, for Finish to compare.
-  void Stems(const std::string& file, const FileTopics& topics) {
+  void Stems(const std::string& file, FileTopics& file_topics) {
+    if (!file_topics.MayHoldGroups()) return;
+    struct {
+      std::vector<KbLine> lines;
+      const FileTopics& file;
+      std::uint64_t operator[](std::size_t i) const { return file.Number(i); }
+    } topics{file_topics.Lines(), file_topics};
+    const auto& numbers = topics;
     for (const KeywordGroup& g : FindKeywordGroups(topics.lines)) {
       for (const SourceKeyword& k : g.keywords) {
         if (!k.is_stem) continue;
         const std::string stem = Quoted(lettering::ToUtf8(k.stem) + "+");
-        const std::uint64_t stem_line = topics.numbers[k.first];
+        const std::uint64_t stem_line = numbers[k.first];
         if (StemTooShort(k.stem)) {
           Note(file, stem_line,
                "stem " + stem + " has " + std::to_string(StemLetters(k.stem)) +
@@ -272,7 +443,7 @@ class Linter {
           if (l.empty_line || l.marker != '>' || l.text.empty()) continue;
           // A noun stem's first form is the stem itself, written by hand.
           if (seen++ == 0 && !IsVerbStem(k.stem)) continue;
-          forms_.push_back({file, topics.numbers[t], run, stem, stem_line,
+          forms_.push_back({file, numbers[t], run, stem, stem_line,
                             kb::TopicKeyword(Text(l.text)).str(), Shown(Text(l.text))});
         }
       }
@@ -293,50 +464,53 @@ class Linter {
     Note(file, line.number, why + " (Natter stops loading here)", true);
   }
 
-  // Records a topic line; returns its normalised keyword.
-  std::string Topic(const std::string& file, const kb::MarkedLine& line) {
+  // Records a topic line; returns the index of its keyword's record.
+  std::size_t Topic(std::uint32_t file_index, const kb::MarkedLine& line) {
+    const std::string& file = files_[file_index];
     Text written = line.text();
     kb::DeleteChars(written, ' ');
     const Text keyword = kb::TopicKeyword(line.text());
-    const std::string key = keyword.str();
-    const std::string shown = Shown(written);
     if (keyword.empty()) {
       Note(file, line.number, "keyword is only spaces; no typed word can find it");
     } else {
       for (std::uint8_t c : written) {
         if (!lettering::IsLetter(c)) {
-          Note(file, line.number,
-               "keyword " + Quoted(shown) + " holds " + Quoted(Shown(Text::Repeat(c, 1))) +
-                   ", which is not a letter; no typed word can find it");
+          std::string m = "keyword \"";
+          m += Shown(written);
+          m += "\" holds \"";
+          m += Shown(Text::Repeat(c, 1));
+          m += "\", which is not a letter; no typed word can find it";
+          Note(file, line.number, std::move(m));
           break;
         }
       }
       if (keyword.size() > kMaxWordLetters) {
         Note(file, line.number,
-             "keyword " + Quoted(shown) + " has " + std::to_string(keyword.size()) +
+             "keyword " + Quoted(Shown(written)) + " has " + std::to_string(keyword.size()) +
                  " letters; typed words are cut to " + std::to_string(kMaxWordLetters) +
                  ", so none can find it");
       }
     }
-    topic_lines_.push_back({file, line.number, key});
-    auto [it, fresh] = topics_.try_emplace(key, TopicRecord{file, line.number, shown});
-    if (fresh) {
-      order_.push_back(key);
-    } else if (it->second.file != file && merged_.insert({key, file}).second) {
+    const auto [at, fresh] =
+        topics_.FindOrAdd(keyword.view(), written.view(), file_index, line.number);
+    topic_lines_.push_back({file_index, line.number, at});
+    const TopicRecord& first = topics_[at];
+    if (!fresh && first.file != file_index &&
+        merged_.insert({std::string(topics_.Keyword(at)), file}).second) {
       Note(file, line.number,
-           "keyword " + Quoted(shown) + " is also defined in " + it->second.file + ":" +
-               std::to_string(it->second.line) + "; the replies merge");
+           "keyword " + Quoted(Shown(written)) + " is also defined in " + files_[first.file] +
+               ":" + std::to_string(first.line) + "; the replies merge");
     }
-    return key;
+    return at;
   }
 
   void Finish(const std::string& setup, std::uint64_t last_line, bool pools) {
     FormsThatAreOtherKeywords();
-    for (const std::string& key : order_) {
-      const TopicRecord& t = topics_[key];
+    for (std::size_t i = 0; i < topics_.size(); ++i) {
+      const TopicRecord& t = topics_[i];
       if (t.replies == 0) {
-        Note(t.file, t.line,
-             "topic " + Quoted(t.shown) +
+        Note(files_[t.file], t.line,
+             "topic " + Quoted(Shown(Text(topics_.Written(i)))) +
                  " has no replies; the conversation ends with a TalkError when it is typed");
       }
     }
@@ -362,37 +536,41 @@ class Linter {
   // A form of a stem that is also another topic's keyword merges that
   // topic's replies with the stem's: the person who types it gets either.
   void FormsThatAreOtherKeywords() {
-    std::map<std::string, std::vector<const TopicLine*>> topics_by_key;
+    if (forms_.empty()) return;
+    std::map<std::string, std::vector<const TopicLine*>, std::less<>> topics_by_key;
     for (const FormRecord& f : forms_) topics_by_key[f.key];
     for (const TopicLine& t : topic_lines_)
-      if (auto it = topics_by_key.find(t.key); it != topics_by_key.end()) it->second.push_back(&t);
+      if (auto it = topics_by_key.find(topics_.Keyword(t.record)); it != topics_by_key.end())
+        it->second.push_back(&t);
     std::map<std::pair<std::string, std::uint64_t>, std::size_t> run_of;
     for (const FormRecord& f : forms_) run_of[{f.file, f.line}] = f.run;
     for (const FormRecord& f : forms_) {
       for (const TopicLine* t : topics_by_key[f.key]) {
-        if (t->file == f.file && (t->line == f.line || t->line == f.stem_line)) continue;
-        if (auto r = run_of.find({t->file, t->line}); r != run_of.end() && r->second == f.run)
+        const std::string& t_file = files_[t->file];
+        if (t_file == f.file && (t->line == f.line || t->line == f.stem_line)) continue;
+        if (auto r = run_of.find({t_file, t->line}); r != run_of.end() && r->second == f.run)
           continue;
         Note(f.file, f.line,
              "form " + Quoted(f.shown) + " of stem " + f.stem + " (" + f.file + ":" +
-                 std::to_string(Where(f.stem_line)) + ") is also the keyword at " + t->file +
+                 std::to_string(Where(f.stem_line)) + ") is also the keyword at " + t_file +
                  ":" + std::to_string(Where(t->line)) + "; the replies merge");
         break;
       }
     }
   }
 
+  // Every topic line, by its file, its line and its keyword's record.
   struct TopicLine {
-    std::string file;
+    std::uint32_t file;
     std::uint64_t line;
-    std::string key;
+    std::size_t record;
   };
 
   const LintOpener& open_;
   LintResult& result_;
   std::map<std::string, std::uint64_t> loaded_;  // knowledge base name -> setup line
-  std::map<std::string, TopicRecord> topics_;    // normalised keyword -> first definition
-  std::vector<std::string> order_;               // keywords in the order first defined
+  std::vector<std::string> files_;               // knowledge bases in the order read
+  TopicTable topics_;  // normalised keyword -> first definition
   std::set<std::pair<std::string, std::string>> merged_;  // (keyword, file) reported
   bool pools_[3] = {false, false, false};
   // The line a finding names: the file's own, or the source's when a map

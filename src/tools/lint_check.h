@@ -8,8 +8,9 @@
 // no typed word can find (a character that is not a glyph-code letter, more
 // than 25 letters, nothing but spaces), a keyword defined again in another
 // file, knowledge bases that cannot be opened or are named twice, line ends
-// other than CR LF, texts longer than Natter keeps, and pools that no file
-// fills.
+// other than CR LF, texts longer than Natter keeps, pools that no file
+// fills, file names with a NUL byte, and log file names that leave the
+// directory Natter runs in (absolute, climbing out with "..") or are hidden.
 #pragma once
 
 #include <cstdint>

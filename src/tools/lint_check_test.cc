@@ -9,11 +9,14 @@
 #include <string>
 #include <vector>
 
+#include "lettering/utf8.h"
 #include "tools/inflection.h"
 #include "tools/natter_file.h"
 
 namespace natter::tools {
 namespace {
+
+using namespace std::string_literals;
 
 class StringFile : public platform::InputFile {
  public:
@@ -137,6 +140,18 @@ TEST(LintSetup, EachProblemIsOneLineWithFileAndLine) {
         {"p.kb", kPools}},
        {"a.kb:1: line ends in CR, not CR LF (and 1 more lines)",
         "s.set:2: line ends in LF, not CR LF"}},
+      {"setup file: NUL bytes in names, and log names that leave the directory or hide",
+       {{"raw:s.set", "<a\0b.kb\r\n<p.kb\r\n>/var/log/x.log\r\n>../.bashrc\r\n"
+                      ">logs/.hidden\r\n>a/../b.log\r\n>ok..log\r\n>\0x\r\n"s},
+        {"p.kb", kPools}},
+       {"s.set:1: file name holds a NUL byte; Natter refuses the setup file at this line",
+        "s.set:3: log file name \"/var/log/x.log\" is absolute: the log goes outside the "
+        "directory Natter runs in",
+        "s.set:4: log file name \"../.bashrc\" climbs out of its directory with \"..\"",
+        "s.set:4: log file name \"../.bashrc\" is a hidden file",
+        "s.set:5: log file name \"logs/.hidden\" is a hidden file",
+        "s.set:6: log file name \"a/../b.log\" climbs out of its directory with \"..\"",
+        "s.set:8: file name holds a NUL byte; Natter refuses the setup file at this line"}},
       {"pools no file fills",
        {{"s.set", "<a.kb\n>log\n"}, {"a.kb", ">سلام\n:x\n"}},
        {"s.set:2: no \"?\" replies: the built-in default reply is used for every line that names "
@@ -258,6 +273,38 @@ TEST(LintSetup, AnUnreadableSetupFileIsNotAFinding) {
   EXPECT_FALSE(r.setup_opened);
   EXPECT_EQ(r.setup_error, "nowhere.set: No such file or directory");
   EXPECT_TRUE(r.findings.empty());
+}
+
+// Thousands of topics (the table of topics grows several times), keywords
+// defined again in a second file, and topics that get their replies only in
+// another file or not at all.
+TEST(LintSetup, ManyTopicsKeepTheirFirstDefinitionAndTheirReplies) {
+  const std::u32string letters = U"بپتثجچحخسشصضطظعغفقکگ";
+  auto keyword = [&letters](int i) {
+    std::u32string k{letters[i % 20], letters[(i / 20) % 20], letters[(i / 400) % 20]};
+    return lettering::ToUtf8(k);
+  };
+  std::string a, b;
+  for (int i = 0; i < 5000; ++i) a += ">" + keyword(i) + "\n:پاسخ\n";
+  a += ">" + keyword(5000) + "\n";  // no reply here: b.kb gives it one
+  for (int i = 0; i < 10; ++i) b += ">" + keyword(i * 7) + "\n:باز\n";
+  b += ">" + keyword(5000) + "\n:حالا دارد\n";
+  b += ">" + keyword(5001) + "\n";  // no reply anywhere
+  std::vector<std::string> expected;
+  for (int i = 0; i < 10; ++i) {
+    expected.push_back("b.kb:" + std::to_string(2 * i + 1) + ": keyword \"" + keyword(i * 7) +
+                       "\" is also defined in a.kb:" + std::to_string(2 * i * 7 + 1) +
+                       "; the replies merge");
+  }
+  expected.push_back("b.kb:21: keyword \"" + keyword(5000) +
+                     "\" is also defined in a.kb:10001; the replies merge");
+  expected.push_back("b.kb:23: topic \"" + keyword(5001) +
+                     "\" has no replies; the conversation ends with a TalkError when it is typed");
+  EXPECT_EQ(Lint({{"s.set", " Natter\n<a.kb\n<b.kb\n<p.kb\n"},
+                  {"a.kb", a},
+                  {"b.kb", b},
+                  {"p.kb", kPools}}),
+            expected);
 }
 
 }  // namespace

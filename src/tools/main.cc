@@ -1,6 +1,7 @@
 // natter-tools: the companion command for authoring and checking Natter's
 // knowledge bases. Dispatches to the registered subcommands.
 #include <cstdio>
+#include <new>
 #include <string_view>
 
 #include "app/main_sequence.h"
@@ -37,7 +38,14 @@ int main(int argc, char** argv) {
     return 0;
   }
   for (const auto& s : natter::tools::AllSubcommands()) {
-    if (s.name == name) return s.run(argc - 1, argv + 1);
+    if (s.name != name) continue;
+    try {
+      return s.run(argc - 1, argv + 1);
+    } catch (const std::bad_alloc&) {
+      // chat ends through Natter's own message; the others say it here.
+      std::fputs("natter-tools: out of memory\n", stderr);
+      return 1;
+    }
   }
   std::fprintf(stderr, "natter-tools: unknown subcommand '%s'\n", argv[1]);
   PrintHelp(stderr);

@@ -128,12 +128,14 @@ class ConversationTest(unittest.TestCase):
         # previous input (the farewell word before the first line), it is
         # answered from the repeat pool, and it ends the conversation.
         short = full[:6] + [full[16], full[11]] + full[-3:]
+        # Natter writes only to a log: the earlier one begins with a header.
+        earlier = [full[0], b"an earlier log line\r\n"]
         with natter_tmux.Session() as s:
             with open(s.path("talk.log"), "wb") as f:
-                f.write(b"an earlier log line\r\n")
+                f.write(b"".join(earlier))
             c = Conversation(s)
-            for args, expected in (((), [b"an earlier log line\r\n"] + short),
-                                   ((), [b"an earlier log line\r\n"] + short + short),
+            for args, expected in (((), earlier + short),
+                                   ((), earlier + short + short),
                                    (("NOAPPEND",), short)):
                 c.start(*args)
                 s.type(FAREWELL)
@@ -184,7 +186,7 @@ class ConversationTest(unittest.TestCase):
             s.keys("Escape")
             self.assertEqual(s.exit_status(), 0)
 
-    def test_a_full_disk_ends_with_exit_code_4(self):
+    def test_a_device_as_the_log_ends_with_exit_code_4(self):
         with natter_tmux.Session() as s:
             Conversation(s)
             with open(s.path("full.set"), "wb") as f:
@@ -193,7 +195,7 @@ class ConversationTest(unittest.TestCase):
             s.wait_for("┌")
             s.keys("Enter")
             self.assertEqual(s.exit_status(), 4)
-            s.wait_for("Cant open to log file : /dev/full")
+            s.wait_for("StartTalk: can' open file for output /dev/full (not a regular file)")
             s.assert_terminal_restored()
 
 

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <clocale>
 #include <cstring>
+#include <string>
 #include <langinfo.h>
 #include <poll.h>
 #include <sys/ioctl.h>
@@ -19,6 +20,7 @@
 #include "lettering/glyph_input.h"
 #include "lettering/persian_text.h"
 #include "lettering/utf8.h"
+#include "platform/end_signal.h"
 #include "platform/headless_platform.h"
 #include "platform/terminal/pc_colours.h"
 #include "platform/terminal/run_order.h"
@@ -70,14 +72,16 @@ extern "C" void OnFatalSignal(int sig) {
 
 extern "C" void OnResize(int) { g_resized = 1; }
 
-constexpr int kEndSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT,
-                               SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+// Signals that end the process at once; SIGINT, SIGTERM and SIGHUP are
+// noted and acted on by the main flow (ActOnEndSignal).
+constexpr int kFatalSignals[] = {SIGQUIT, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
 
 void InstallHandlers() {
   struct sigaction sa {};
   sa.sa_handler = OnFatalSignal;
   sigemptyset(&sa.sa_mask);
-  for (int sig : kEndSignals) ::sigaction(sig, &sa, nullptr);
+  for (int sig : kFatalSignals) ::sigaction(sig, &sa, nullptr);
+  CatchEndSignals(&RestoreFromSignal);
   struct sigaction wa {};
   wa.sa_handler = OnResize;
   sigemptyset(&wa.sa_mask);
@@ -193,6 +197,16 @@ bool TerminalPlatform::Start(std::string* error) {
     *error = "cannot start the terminal (is TERM set?)";
     return false;
   }
+  // Without cursor addressing (TERM=dumb, a printing terminal) nothing of
+  // the screen could be drawn where it belongs.
+  const char* cup = tigetstr(const_cast<char*>("cup"));
+  if (cup == nullptr || cup == reinterpret_cast<char*>(-1)) {
+    endwin();
+    const char* term = std::getenv("TERM");
+    *error = std::string("the terminal (TERM=") + (term != nullptr ? term : "") +
+             ") has no cursor addressing (cup), which Natter needs to draw its screen";
+    return false;
+  }
   started_ = true;
   raw();
   noecho();
@@ -221,13 +235,24 @@ bool TerminalPlatform::Start(std::string* error) {
   return true;
 }
 
-TerminalPlatform::~TerminalPlatform() {
+TerminalPlatform::~TerminalPlatform() { RestoreTerminal(); }
+
+void TerminalPlatform::RestoreTerminal() {
   if (started_ && !g_restored) {
     endwin();
     WriteAll(kBidiImplicit);
     WriteAll(kMltermCtl);
     g_restored = 1;
   }
+}
+
+void TerminalPlatform::ActOnEndSignal() {
+  const int sig = EndSignal();
+  if (sig == 0 || ending_) return;
+  ending_ = true;  // the end work draws and refreshes too
+  RunEndWork();  // the log's footer
+  RestoreTerminal();
+  DieBySignal(sig);
 }
 
 short TerminalPlatform::PairFor(std::uint8_t attr) {
@@ -314,6 +339,7 @@ void TerminalPlatform::Draw() {
 }
 
 void TerminalPlatform::Refresh(bool force) {
+  ActOnEndSignal();
   if (g_resized) HandleResize();
   // A loader asks after every line, millions of times; reading the clock
   // on every 64th unforced call keeps the frame limit and costs nothing.
@@ -337,7 +363,10 @@ void TerminalPlatform::Refresh(bool force) {
 void TerminalPlatform::Poll(int timeout_ms) {
   pollfd fd{STDIN_FILENO, POLLIN, 0};
   const int r = ::poll(&fd, 1, timeout_ms);
-  if (r < 0) return;  // EINTR: a resize, looked at by the caller
+  if (r < 0) {  // EINTR: a resize, looked at by the caller, or a signal
+    ActOnEndSignal();
+    return;
+  }
   std::vector<KeyStroke> decoded;
   if (r == 0) {
     if (decoder_.Pending() && NowMs() - last_input_ms_ >= kEscQuietMs) decoder_.Flush(&decoded);
@@ -346,7 +375,8 @@ void TerminalPlatform::Poll(int timeout_ms) {
     const ssize_t n = ::read(STDIN_FILENO, buf, sizeof buf);
     if (n == 0 || (n < 0 && errno != EINTR && errno != EAGAIN)) {
       // The terminal went away: end as a hang-up would.
-      OnFatalSignal(SIGHUP);
+      NoteEndSignal(SIGHUP);
+      ActOnEndSignal();
       return;
     }
     if (n > 0) {
@@ -361,6 +391,7 @@ void TerminalPlatform::Poll(int timeout_ms) {
     }
     keys_.push_back(k);
   }
+  ActOnEndSignal();
 }
 
 bool TerminalPlatform::KeyWaiting() {

@@ -11,9 +11,12 @@
 // a lone Esc is the Esc key after 25 ms of quiet. Ctrl-C interrupts as in any
 // terminal program.
 //
-// The terminal is restored on every way out: Exit, SIGINT/SIGTERM/SIGHUP/
-// SIGQUIT (restore, then die by the same signal so the shell sees the
-// conventional status) and crash signals. After Exit, the last screen is
+// The terminal is restored on every way out: Exit, SIGINT/SIGTERM/SIGHUP
+// (noted by the handler; the main flow, at its next wait or refresh, does
+// the work the program left for it (the log's footer), restores, then dies
+// by the same signal so the shell sees the conventional status), SIGQUIT
+// and crash signals (restore and die at once). A terminal without cursor
+// addressing (TERM=dumb) is refused as an unknown one is. After Exit, the last screen is
 // printed to the normal screen so it stays readable, as on a DOS console.
 #pragma once
 
@@ -53,6 +56,9 @@ class TerminalPlatform final : public Platform {
   void Draw();
   void DrawTooSmall();
   void HandleResize();
+  void RestoreTerminal();
+  // When an interrupting signal came: the end work, restore, die by it.
+  void ActOnEndSignal();
   short PairFor(std::uint8_t attr);
   // Bright foregrounds are drawn bold on a terminal of only 8 colours.
   bool BoldBright() const;
@@ -67,6 +73,7 @@ class TerminalPlatform final : public Platform {
   bool too_small_ = false;
   ColourMode colour_mode_ = ColourMode::kNone;
   bool run_shaping_ = false;  // kitty: see run_order.h
+  bool ending_ = false;
   short pair_of_attr_[256] = {};
   short next_pair_ = 1;
 };
