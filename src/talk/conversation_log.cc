@@ -57,11 +57,17 @@ void ConversationLog::CannotOpen(const std::string& reason) {
 }
 
 bool ConversationLog::IsLog() {
-  // A log begins with the first line of a header.
+  // A log begins with the first line of a header, this release's or an
+  // earlier one's; every title has the same length.
   const std::string first = LineBytes(texts_.LogTitle + base::Spaces(kTitlePadding));
   std::string start(first.size(), '\0');
   const long n = file_->ReadAt(0, start.data(), start.size());
-  return n == static_cast<long>(first.size()) && start == first;
+  if (n != static_cast<long>(first.size())) return false;
+  if (start == first) return true;
+  for (const Text& title : texts_.EarlierLogTitles) {
+    if (start == LineBytes(title + base::Spaces(kTitlePadding))) return true;
+  }
+  return false;
 }
 
 void ConversationLog::LogLine(const Text& t) {

@@ -42,6 +42,7 @@ std::string Line(const std::string& text) {
 
 // The first line of a header with the fixture texts: what a log begins with.
 const std::string kTitleLine = Line("T-------------v1.11" + std::string(30, ' '));
+const std::string kEarlierTitleLine = Line("E-------------v1.11" + std::string(30, ' '));
 
 std::string ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -272,6 +273,7 @@ TEST(ConversationLogTest, OnlyALogIsWrittenTo) {
   const std::string log = kTitleLine + Line("earlier");
   WriteFile(dir + "/bashrc", script);
   WriteFile(dir + "/old.log", log);
+  WriteFile(dir + "/earlier.log", kEarlierTitleLine + Line("earlier"));
   WriteFile(dir + "/torn.log", kTitleLine.substr(0, 40));
   ASSERT_EQ(symlink((dir + "/bashrc").c_str(), (dir + "/link.log").c_str()), 0);
   ASSERT_EQ(symlink((dir + "/nowhere").c_str(), (dir + "/dangling.log").c_str()), 0);
@@ -292,6 +294,7 @@ TEST(ConversationLogTest, OnlyALogIsWrittenTo) {
       {"dangling.log", true, "File exists"},
       {".", true, "Is a directory"},
       {"old.log", false, nullptr},
+      {"earlier.log", true, nullptr},
       {"empty.log", true, nullptr},
       {"new.log", true, nullptr},
   };
@@ -321,6 +324,7 @@ TEST(ConversationLogTest, OnlyALogIsWrittenTo) {
   EXPECT_EQ(ReadFile(dir + "/torn.log"), kTitleLine.substr(0, 40));
   EXPECT_NE(access((dir + "/nowhere").c_str(), F_OK), 0);
   EXPECT_EQ(ReadFile(dir + "/old.log"), Line("new"));
+  EXPECT_EQ(ReadFile(dir + "/earlier.log"), kEarlierTitleLine + Line("earlier") + Line("new"));
   EXPECT_EQ(ReadFile(dir + "/new.log"), Line("new"));
   EXPECT_EQ(ReadFile(dir + "/empty.log"), Line("new"));
   ASSERT_EQ(system(("rm -rf '" + dir + "'").c_str()), 0);

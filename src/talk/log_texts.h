@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 #include "base/text.h"
 #include "platform/platform.h"
@@ -15,6 +16,9 @@ namespace natter::talk {
 // reading begins.
 struct LogTexts {
   Text LogTitle;      // 19 characters: the program's title with its version
+  // Titles that earlier releases began their logs with: a log that begins
+  // with one of them is still a conversation log to append to.
+  std::vector<Text> EarlierLogTitles;
   Text NameLabel;     // 10: two spaces, a colon, four spaces, a 3-letter label
   Text DateLabel;     // 10: two spaces, a colon, two spaces, a 5-letter label
   Text TimeLabel;     // 10: two spaces, a colon, three spaces, a 4-letter label

@@ -55,6 +55,7 @@ inline ReplyTexts FixtureReplyTexts() {
 inline LogTexts FixtureLogTexts() {
   LogTexts t;
   t.LogTitle = Text("T-------------v1.11");
+  t.EarlierLogTitles = {Text("E-------------v1.11")};
   t.NameLabel = Text("  :    NNN");
   t.DateLabel = Text("  :  DDDDD");
   t.TimeLabel = Text("  :   TTTT");
