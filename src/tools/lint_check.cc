@@ -94,11 +94,12 @@ class TopicTable {
  public:
   // The index of the record of `keyword`, and true when it was added now
   // (with `file`, `line` and the keyword as `written`).
+  // `hash` is Hash(keyword).
   std::pair<std::size_t, bool> FindOrAdd(std::string_view keyword, std::string_view written,
-                                         std::uint32_t file, std::uint64_t line) {
+                                         std::uint32_t hash, std::uint32_t file,
+                                         std::uint64_t line) {
     if (2 * (records_.size() + 1) > slots_.size()) Grow();
     const std::size_t mask = slots_.size() - 1;
-    const auto hash = static_cast<std::uint32_t>(std::hash<std::string_view>{}(keyword));
     for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
       const Slot slot = slots_[at];
       if (slot.number == 0) {
@@ -111,12 +112,19 @@ class TopicTable {
       if (slot.hash == hash && Keyword(slot.number - 1) == keyword) return {slot.number - 1, false};
     }
   }
+  static std::uint32_t Hash(std::string_view keyword) {
+    return static_cast<std::uint32_t>(std::hash<std::string_view>{}(keyword));
+  }
+  // Asks for the slot where a keyword of this hash is looked for first.
+  void Prefetch(std::uint32_t hash) const {
+    if (!slots_.empty()) __builtin_prefetch(&slots_[hash & (slots_.size() - 1)]);
+  }
   static constexpr std::size_t kNotFound = ~std::size_t{0};
   // The index of the record of `keyword`, or kNotFound.
   std::size_t Find(std::string_view keyword) const {
     if (slots_.empty()) return kNotFound;
     const std::size_t mask = slots_.size() - 1;
-    const auto hash = static_cast<std::uint32_t>(std::hash<std::string_view>{}(keyword));
+    const std::uint32_t hash = Hash(keyword);
     for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
       const Slot slot = slots_[at];
       if (slot.number == 0) return kNotFound;
@@ -324,8 +332,6 @@ class Linter {
     LineEndTally ends;
     const auto file_index = static_cast<std::uint32_t>(files_.size());
     files_.push_back(name);
-    constexpr std::size_t kNone = ~std::size_t{0};
-    std::size_t current = kNone;  // the open topic's record
     FileTopics topics;
     std::vector<LintFinding> stem_notes;
     while (reader.Next(&line)) {
@@ -339,10 +345,11 @@ class Linter {
       if (!line.text_empty()) {
         switch (kb::KindOfMarker(line.marker)) {
           case kb::MarkerKind::kTopic:
-            current = Topic(file_index, line);
+            EndTopic();
+            Topic(file_index, line);
             break;
           case kb::MarkerKind::kReply:
-            if (current != kNone) ++topics_[current].replies;
+            ++topic_.replies;
             break;
           case kb::MarkerKind::kDefault: pools_[0] = true; break;
           case kb::MarkerKind::kRepeat: pools_[1] = true; break;
@@ -352,6 +359,7 @@ class Linter {
       }
       rules.Accept(line.marker, line.text_empty());
     }
+    EndTopic();
     if (reader.failed()) {
       read_error_ = reader.error();
       if (setup.empty()) return false;
@@ -524,8 +532,8 @@ class Linter {
     Note(file, line.number, why + " (Natter stops loading here)", true);
   }
 
-  // Records a topic line; returns the index of its keyword's record.
-  std::size_t Topic(std::uint32_t file_index, const kb::MarkedLine& line) {
+  // Checks a topic line's keyword and opens its topic.
+  void Topic(std::uint32_t file_index, const kb::MarkedLine& line) {
     const std::string& file = files_[file_index];
     Text written = line.text();
     kb::DeleteChars(written, ' ');
@@ -535,11 +543,15 @@ class Linter {
     } else {
       for (std::uint8_t c : written) {
         if (!lettering::IsLetter(c)) {
-          std::string m = "keyword \"";
-          m += Shown(written);
-          m += "\" holds \"";
-          m += ShownGlyph(c);
-          m += "\", which is not a letter; no typed word can find it";
+          // Made in one piece: a file may give this finding for every topic.
+          static constexpr std::string_view kParts[] = {
+              "keyword \"", "\" holds \"", "\", which is not a letter; no typed word can find it"};
+          const std::string shown = Shown(written);
+          const std::string& glyph = ShownGlyph(c);
+          std::string m;
+          m.reserve(kParts[0].size() + shown.size() + kParts[1].size() + glyph.size() +
+                    kParts[2].size());
+          m.append(kParts[0]).append(shown).append(kParts[1]).append(glyph).append(kParts[2]);
           Note(file, line.number, std::move(m));
           break;
         }
@@ -551,17 +563,32 @@ class Linter {
                  ", so none can find it");
       }
     }
-    const auto [at, fresh] =
-        topics_.FindOrAdd(keyword.view(), written.view(), file_index, line.number);
-    if (!fresh) again_.push_back({file_index, line.number, at});
+    topic_ = {true, keyword, written, topics_.Hash(keyword.view()), file_index, line.number,
+             result_.findings.size(), 0};
+    topics_.Prefetch(topic_.hash);
+  }
+
+  // The open topic's lines have ended: its keyword goes into the table
+  // now, when the table's slot for it has had the time to come from memory
+  // (a million topics make a table far larger than the caches). A merge
+  // with another file is noted where the topic line's findings end.
+  void EndTopic() {
+    if (!topic_.is_open) return;
+    topic_.is_open = false;
+    const auto [at, fresh] = topics_.FindOrAdd(topic_.keyword.view(), topic_.written.view(),
+                                               topic_.hash, topic_.file, topic_.line);
+    topics_[at].replies += topic_.replies;
+    if (!fresh) again_.push_back({topic_.file, topic_.line, at});
     const TopicRecord& first = topics_[at];
-    if (!fresh && first.file != file_index &&
+    const std::string& file = files_[topic_.file];
+    if (!fresh && first.file != topic_.file &&
         merged_.insert({std::string(topics_.Keyword(at)), file}).second) {
-      Note(file, line.number,
-           "keyword " + Quoted(Shown(written)) + " is also defined in " + files_[first.file] +
-               ":" + std::to_string(first.line) + "; the replies merge");
+      result_.findings.insert(
+          result_.findings.begin() + static_cast<std::ptrdiff_t>(topic_.findings),
+          {file, Where(topic_.line),
+           "keyword " + Quoted(Shown(topic_.written)) + " is also defined in " +
+               files_[first.file] + ":" + std::to_string(first.line) + "; the replies merge"});
     }
-    return at;
   }
 
   void Finish(const std::string& setup, std::uint64_t last_line, bool pools) {
@@ -624,6 +651,18 @@ class Linter {
       }
     }
   }
+
+  // The topic whose lines are being read, not yet in the table.
+  struct OpenTopic {
+    bool is_open = false;
+    Text keyword;  // normalised
+    Text written;  // without its spaces
+    std::uint32_t hash = 0;
+    std::uint32_t file = 0;
+    std::uint64_t line = 0;
+    std::size_t findings = 0;  // how many findings there were after its line's own
+    std::uint64_t replies = 0;
+  } topic_;
 
   // A topic line, by its file, its line and its keyword's record.
   struct TopicLine {
