@@ -538,6 +538,8 @@ class Linter {
     Text written = line.text();
     kb::DeleteChars(written, ' ');
     const Text keyword = kb::TopicKeyword(line.text());
+    const std::uint32_t hash = TopicTable::Hash(keyword.view());
+    topics_.Prefetch(hash);  // while the findings are made
     if (keyword.empty()) {
       Note(file, line.number, "keyword is only spaces; no typed word can find it");
     } else {
@@ -563,9 +565,7 @@ class Linter {
                  ", so none can find it");
       }
     }
-    topic_ = {true, keyword, written, topics_.Hash(keyword.view()), file_index, line.number,
-             result_.findings.size(), 0};
-    topics_.Prefetch(topic_.hash);
+    topic_ = {true, keyword, written, hash, file_index, line.number, result_.findings.size(), 0};
   }
 
   // The open topic's lines have ended: its keyword goes into the table
