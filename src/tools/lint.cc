@@ -1,5 +1,6 @@
 // natter-tools lint: checks a setup file and every knowledge base it names
 // before a conversation runs into their problems.
+#include <charconv>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -74,12 +75,14 @@ int Run(int argc, char** argv) {
     std::fprintf(stderr, "natter-tools lint: %s\n", r.setup_error.c_str());
     return kExitUsage;
   }
+  std::string out;  // a line at a time, without a format to parse for each
   for (const LintFinding& f : r.findings) {
     // FILE:LINE: message, as LintFinding::ToString gives it.
-    std::fwrite(f.file.data(), 1, f.file.size(), stdout);
-    std::printf(":%llu: ", static_cast<unsigned long long>(f.line));
-    std::fwrite(f.message.data(), 1, f.message.size(), stdout);
-    std::fputc('\n', stdout);
+    char number[24];
+    const auto end = std::to_chars(number, number + sizeof number, f.line).ptr;
+    out.assign(f.file).append(1, ':').append(number, end).append(": ").append(f.message);
+    out.push_back('\n');
+    std::fwrite(out.data(), 1, out.size(), stdout);
   }
   return r.findings.empty() ? kExitOk : kExitProblems;
 }

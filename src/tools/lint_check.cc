@@ -1,6 +1,7 @@
 #include "tools/lint_check.h"
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstring>
 #include <string_view>
@@ -31,6 +32,18 @@ constexpr std::size_t kMaxWordLetters = 25;
 
 // A text of a Natter file as its author reads it.
 std::string Shown(const Text& t) { return lettering::GlyphToLogical(t.view()); }
+
+// One glyph code as its author reads it (a finding for every topic may
+// show one), worked out once for each code.
+const std::string& ShownGlyph(std::uint8_t c) {
+  static const std::array<std::string, 256> shown = [] {
+    std::array<std::string, 256> all;
+    for (std::size_t i = 0; i < all.size(); ++i)
+      all[i] = Shown(Text::Repeat(static_cast<std::uint8_t>(i), 1));
+    return all;
+  }();
+  return shown[c];
+}
 
 std::string Quoted(const std::string& s) { return "\"" + s + "\""; }
 
@@ -81,11 +94,12 @@ class TopicTable {
  public:
   // The index of the record of `keyword`, and true when it was added now
   // (with `file`, `line` and the keyword as `written`).
+  // `hash` is Hash(keyword).
   std::pair<std::size_t, bool> FindOrAdd(std::string_view keyword, std::string_view written,
-                                         std::uint32_t file, std::uint64_t line) {
+                                         std::uint32_t hash, std::uint32_t file,
+                                         std::uint64_t line) {
     if (2 * (records_.size() + 1) > slots_.size()) Grow();
     const std::size_t mask = slots_.size() - 1;
-    const auto hash = static_cast<std::uint32_t>(std::hash<std::string_view>{}(keyword));
     for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
       const Slot slot = slots_[at];
       if (slot.number == 0) {
@@ -96,6 +110,25 @@ class TopicTable {
         return {records_.size() - 1, true};
       }
       if (slot.hash == hash && Keyword(slot.number - 1) == keyword) return {slot.number - 1, false};
+    }
+  }
+  static std::uint32_t Hash(std::string_view keyword) {
+    return static_cast<std::uint32_t>(std::hash<std::string_view>{}(keyword));
+  }
+  // Asks for the slot where a keyword of this hash is looked for first.
+  void Prefetch(std::uint32_t hash) const {
+    if (!slots_.empty()) __builtin_prefetch(&slots_[hash & (slots_.size() - 1)]);
+  }
+  static constexpr std::size_t kNotFound = ~std::size_t{0};
+  // The index of the record of `keyword`, or kNotFound.
+  std::size_t Find(std::string_view keyword) const {
+    if (slots_.empty()) return kNotFound;
+    const std::size_t mask = slots_.size() - 1;
+    const std::uint32_t hash = Hash(keyword);
+    for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
+      const Slot slot = slots_[at];
+      if (slot.number == 0) return kNotFound;
+      if (slot.hash == hash && Keyword(slot.number - 1) == keyword) return slot.number - 1;
     }
   }
   std::size_t size() const { return records_.size(); }
@@ -299,12 +332,11 @@ class Linter {
     LineEndTally ends;
     const auto file_index = static_cast<std::uint32_t>(files_.size());
     files_.push_back(name);
-    constexpr std::size_t kNone = ~std::size_t{0};
-    std::size_t current = kNone;  // the open topic's record
     FileTopics topics;
+    std::vector<LintFinding> stem_notes;
     while (reader.Next(&line)) {
       ends.See(line);
-      topics.Add(line);
+      if (topics.Add(line)) Stems(name, topics, &stem_notes);
       if (line.full_length > kb::kMaxKbText) NoteTooLong(name, line, kb::kMaxKbText);
       if (!rules.Allowed(line.marker)) {
         MarkerProblem(name, line);
@@ -313,10 +345,11 @@ class Linter {
       if (!line.text_empty()) {
         switch (kb::KindOfMarker(line.marker)) {
           case kb::MarkerKind::kTopic:
-            current = Topic(file_index, line);
+            EndTopic();
+            Topic(file_index, line);
             break;
           case kb::MarkerKind::kReply:
-            if (current != kNone) ++topics_[current].replies;
+            ++topic_.replies;
             break;
           case kb::MarkerKind::kDefault: pools_[0] = true; break;
           case kb::MarkerKind::kRepeat: pools_[1] = true; break;
@@ -326,6 +359,7 @@ class Linter {
       }
       rules.Accept(line.marker, line.text_empty());
     }
+    EndTopic();
     if (reader.failed()) {
       read_error_ = reader.error();
       if (setup.empty()) return false;
@@ -333,29 +367,40 @@ class Linter {
            "cannot read knowledge base " + Quoted(name) + " (" + platform::ErrorReason(reader.error()) +
                "); Natter stops with \"File not found\"");
     }
+    if (topics.End()) Stems(name, topics, &stem_notes);
     ends.Report(name, &result_.findings);
-    Stems(name, topics);
+    for (LintFinding& f : stem_notes) result_.findings.push_back(std::move(f));
     return !reader.failed();
   }
 
-  // A knowledge base's lines, kept to find its keyword groups and stems.
-  // The texts go into one buffer as they are read; the lines are made into
-  // KbLines only when two topics in a row have the same replies, which a
-  // group of more than one topic line needs (a lone topic line is neither a
-  // group nor a stem): most files have none, and a million lines then cost
-  // no million strings.
+  // A knowledge base's lines, searched for its keyword groups and stems as
+  // they are read. A group is a run of topics in a row whose replies are
+  // the first one's, each later one with nothing but those ":" lines; a
+  // lone topic line is neither a group nor a stem (a stem stands for two
+  // forms or more). Only the lines since the current group's first topic
+  // line are kept, in one buffer, and made into KbLines only when a group
+  // of two topics or more has ended: most files have none, and a million
+  // lines then cost neither a million strings nor the memory of the file.
   class FileTopics {
    public:
-    void Add(const kb::MarkedLine& line) {
-      const Text kept = line.empty_line ? Text() : line.text();
-      const std::string_view text = kept.view();
+    // True when a group has ended with this line; Group() gives it until
+    // the next call.
+    bool Add(const kb::MarkedLine& line) {
+      const bool topic = !line.empty_line && line.marker == '>' && !line.text_empty();
+      bool ended = false;
+      if (topic) {
+        ended = EndBlock();
+        in_block_ = true;
+        block_begin_ = stored_.size();
+      }
+      if (!in_block_) return ended;  // before the file's first topic line
+      const std::string_view text =
+          line.empty_line ? std::string_view()
+                          : std::string_view(reinterpret_cast<const char*>(line.bytes.data()),
+                                             std::min(line.bytes.size(), Text::kMax));
       stored_.push_back({bytes_.size(), text.size(), line.marker, line.empty_line, line.number});
       bytes_.append(text);
-      const bool topic = !line.empty_line && line.marker == '>' && !text.empty();
-      if (topic) {
-        EndBlock();
-        in_block_ = true;
-      } else if (in_block_) {
+      if (!topic) {
         if (!line.empty_line && line.marker == ':') {
           if (replies_ == block_.size()) block_.emplace_back();
           block_[replies_++].assign(text);
@@ -363,23 +408,20 @@ class Linter {
           only_replies_ = false;
         }
       }
+      return ended;
     }
-    // The lines, when the file may hold a group; empty when it cannot.
-    bool MayHoldGroups() {
-      EndBlock();
-      return may_hold_groups_;
+    // At the end of the file: true when the last lines made a group.
+    bool End() {
+      if (EndBlock()) return true;  // the last topic is a group of its own
+      if (group_topics_ < 2) return false;
+      TakeGroup(stored_.size());
+      group_topics_ = 0;
+      return true;
     }
-    std::vector<KbLine> Lines() const {
-      std::vector<KbLine> lines(stored_.size());
-      for (std::size_t i = 0; i < stored_.size(); ++i) {
-        const Stored& l = stored_[i];
-        lines[i].empty_line = l.empty_line;
-        lines[i].marker = l.marker;
-        lines[i].text.assign(bytes_, l.at, l.size);
-      }
-      return lines;
-    }
-    std::uint64_t Number(std::size_t i) const { return stored_[i].number; }
+    // The group that ended: its lines, from its first topic line on, and
+    // the file's line number of each.
+    const std::vector<KbLine>& Group() const { return group_; }
+    std::uint64_t Number(std::size_t i) const { return group_numbers_[i]; }
 
    private:
     struct Stored {
@@ -388,62 +430,88 @@ class Linter {
       bool empty_line;
       std::uint64_t number;
     };
-    // A topic's block ends: does it repeat the one before, as a group's
-    // later keyword does (only ":" lines, the same ones)?
-    void EndBlock() {
-      if (!in_block_) return;
-      if (only_replies_ && have_previous_ && previous_replies_ > 0 &&
-          replies_ == previous_replies_ &&
+    // A topic's block ends: does it go on with the group (only ":" lines,
+    // the group's first topic's)? If not, the group before it has ended,
+    // and true when that group has two topics or more.
+    bool EndBlock() {
+      if (!in_block_) return false;
+      bool ended = false;
+      if (group_topics_ > 0 && only_replies_ && first_replies_ > 0 && replies_ == first_replies_ &&
           std::equal(block_.begin(), block_.begin() + static_cast<std::ptrdiff_t>(replies_),
-                     previous_.begin())) {
-        may_hold_groups_ = true;
+                     first_.begin())) {
+        ++group_topics_;
+      } else {
+        if (group_topics_ > 1) {
+          TakeGroup(block_begin_);
+          ended = true;
+        }
+        // This block begins the next group.
+        const std::size_t drop = block_begin_;
+        if (drop > 0) {
+          const std::size_t bytes = stored_[drop].at;
+          stored_.erase(stored_.begin(), stored_.begin() + static_cast<std::ptrdiff_t>(drop));
+          for (Stored& l : stored_) l.at -= bytes;
+          bytes_.erase(0, bytes);
+          block_begin_ = 0;
+        }
+        std::swap(block_, first_);
+        first_replies_ = replies_;
+        group_topics_ = 1;
       }
-      std::swap(block_, previous_);
-      previous_replies_ = replies_;
-      have_previous_ = true;
       replies_ = 0;
       only_replies_ = true;
       in_block_ = false;
+      return ended;
+    }
+    // The kept lines before `end` as the group's lines.
+    void TakeGroup(std::size_t end) {
+      group_.assign(end, KbLine());
+      group_numbers_.resize(end);
+      for (std::size_t i = 0; i < end; ++i) {
+        const Stored& l = stored_[i];
+        group_[i].empty_line = l.empty_line;
+        group_[i].marker = l.marker;
+        group_[i].text.assign(bytes_, l.at, l.size);
+        group_numbers_[i] = l.number;
+      }
     }
 
-    std::vector<Stored> stored_;
-    std::string bytes_;
+    std::vector<Stored> stored_;  // the lines from the group's first topic line on
+    std::string bytes_;           // their texts
+    std::size_t block_begin_ = 0;  // the current topic line's place in stored_
+    std::size_t group_topics_ = 0;
     bool in_block_ = false;
     bool only_replies_ = true;
-    bool have_previous_ = false;
-    bool may_hold_groups_ = false;
-    std::vector<std::string> block_, previous_;  // reply texts, reused
-    std::size_t replies_ = 0, previous_replies_ = 0;
+    std::vector<std::string> block_, first_;  // reply texts, reused
+    std::size_t replies_ = 0, first_replies_ = 0;
+    std::vector<KbLine> group_;
+    std::vector<std::uint64_t> group_numbers_;
   };
 
-  // Notes stems too short to expand safely, and remembers every topic line
-  // with the stem it is a form of, for Finish to compare.
-  void Stems(const std::string& file, FileTopics& file_topics) {
-    if (!file_topics.MayHoldGroups()) return;
-    struct {
-      std::vector<KbLine> lines;
-      const FileTopics& file;
-      std::uint64_t operator[](std::size_t i) const { return file.Number(i); }
-    } topics{file_topics.Lines(), file_topics};
-    const auto& numbers = topics;
-    for (const KeywordGroup& g : FindKeywordGroups(topics.lines)) {
+  // Notes stems too short to expand safely (kept in `notes` until the
+  // file's other findings are out), and remembers every topic line with
+  // the stem it is a form of, for Finish to compare.
+  void Stems(const std::string& file, const FileTopics& topics, std::vector<LintFinding>* notes) {
+    const std::vector<KbLine>& lines = topics.Group();
+    for (const KeywordGroup& g : FindKeywordGroups(lines)) {
       for (const SourceKeyword& k : g.keywords) {
         if (!k.is_stem) continue;
         const std::string stem = Quoted(lettering::ToUtf8(k.stem) + "+");
-        const std::uint64_t stem_line = numbers[k.first];
+        const std::uint64_t stem_line = topics.Number(k.first);
         if (StemTooShort(k.stem)) {
-          Note(file, stem_line,
+          notes->push_back(
+              {file, Where(stem_line),
                "stem " + stem + " has " + std::to_string(StemLetters(k.stem)) +
-                   " letters, too few to expand safely; its forms are likely to be other words");
+                   " letters, too few to expand safely; its forms are likely to be other words"});
         }
         const std::size_t run = runs_++;
         std::size_t t = k.first;
         for (std::size_t seen = 0; seen < k.count; ++t) {
-          const KbLine& l = topics.lines[t];
+          const KbLine& l = lines[t];
           if (l.empty_line || l.marker != '>' || l.text.empty()) continue;
           // A noun stem's first form is the stem itself, written by hand.
           if (seen++ == 0 && !IsVerbStem(k.stem)) continue;
-          forms_.push_back({file, numbers[t], run, stem, stem_line,
+          forms_.push_back({file, topics.Number(t), run, stem, stem_line,
                             kb::TopicKeyword(Text(l.text)).str(), Shown(Text(l.text))});
         }
       }
@@ -464,22 +532,28 @@ class Linter {
     Note(file, line.number, why + " (Natter stops loading here)", true);
   }
 
-  // Records a topic line; returns the index of its keyword's record.
-  std::size_t Topic(std::uint32_t file_index, const kb::MarkedLine& line) {
+  // Checks a topic line's keyword and opens its topic.
+  void Topic(std::uint32_t file_index, const kb::MarkedLine& line) {
     const std::string& file = files_[file_index];
     Text written = line.text();
     kb::DeleteChars(written, ' ');
     const Text keyword = kb::TopicKeyword(line.text());
+    const std::uint32_t hash = TopicTable::Hash(keyword.view());
+    topics_.Prefetch(hash);  // while the findings are made
     if (keyword.empty()) {
       Note(file, line.number, "keyword is only spaces; no typed word can find it");
     } else {
       for (std::uint8_t c : written) {
         if (!lettering::IsLetter(c)) {
-          std::string m = "keyword \"";
-          m += Shown(written);
-          m += "\" holds \"";
-          m += Shown(Text::Repeat(c, 1));
-          m += "\", which is not a letter; no typed word can find it";
+          // Made in one piece: a file may give this finding for every topic.
+          static constexpr std::string_view kParts[] = {
+              "keyword \"", "\" holds \"", "\", which is not a letter; no typed word can find it"};
+          const std::string shown = Shown(written);
+          const std::string& glyph = ShownGlyph(c);
+          std::string m;
+          m.reserve(kParts[0].size() + shown.size() + kParts[1].size() + glyph.size() +
+                    kParts[2].size());
+          m.append(kParts[0]).append(shown).append(kParts[1]).append(glyph).append(kParts[2]);
           Note(file, line.number, std::move(m));
           break;
         }
@@ -491,17 +565,30 @@ class Linter {
                  ", so none can find it");
       }
     }
-    const auto [at, fresh] =
-        topics_.FindOrAdd(keyword.view(), written.view(), file_index, line.number);
-    topic_lines_.push_back({file_index, line.number, at});
+    topic_ = {true, keyword, written, hash, file_index, line.number, result_.findings.size(), 0};
+  }
+
+  // The open topic's lines have ended: its keyword goes into the table
+  // now, when the table's slot for it has had the time to come from memory
+  // (a million topics make a table far larger than the caches). A merge
+  // with another file is noted where the topic line's findings end.
+  void EndTopic() {
+    if (!topic_.is_open) return;
+    topic_.is_open = false;
+    const auto [at, fresh] = topics_.FindOrAdd(topic_.keyword.view(), topic_.written.view(),
+                                               topic_.hash, topic_.file, topic_.line);
+    topics_[at].replies += topic_.replies;
+    if (!fresh) again_.push_back({topic_.file, topic_.line, at});
     const TopicRecord& first = topics_[at];
-    if (!fresh && first.file != file_index &&
+    const std::string& file = files_[topic_.file];
+    if (!fresh && first.file != topic_.file &&
         merged_.insert({std::string(topics_.Keyword(at)), file}).second) {
-      Note(file, line.number,
-           "keyword " + Quoted(Shown(written)) + " is also defined in " + files_[first.file] +
-               ":" + std::to_string(first.line) + "; the replies merge");
+      result_.findings.insert(
+          result_.findings.begin() + static_cast<std::ptrdiff_t>(topic_.findings),
+          {file, Where(topic_.line),
+           "keyword " + Quoted(Shown(topic_.written)) + " is also defined in " +
+               files_[first.file] + ":" + std::to_string(first.line) + "; the replies merge"});
     }
-    return at;
   }
 
   void Finish(const std::string& setup, std::uint64_t last_line, bool pools) {
@@ -537,29 +624,47 @@ class Linter {
   // topic's replies with the stem's: the person who types it gets either.
   void FormsThatAreOtherKeywords() {
     if (forms_.empty()) return;
-    std::map<std::string, std::vector<const TopicLine*>, std::less<>> topics_by_key;
+    // The topic lines of each form's keyword, in file order: its first
+    // definition, then those that define it again.
+    std::map<std::string, std::vector<TopicLine>, std::less<>> topics_by_key;
     for (const FormRecord& f : forms_) topics_by_key[f.key];
-    for (const TopicLine& t : topic_lines_)
+    for (auto& [key, lines] : topics_by_key) {
+      const std::size_t at = topics_.Find(key);
+      if (at != TopicTable::kNotFound) lines.push_back({topics_[at].file, topics_[at].line, at});
+    }
+    for (const TopicLine& t : again_)
       if (auto it = topics_by_key.find(topics_.Keyword(t.record)); it != topics_by_key.end())
-        it->second.push_back(&t);
+        it->second.push_back(t);
     std::map<std::pair<std::string, std::uint64_t>, std::size_t> run_of;
     for (const FormRecord& f : forms_) run_of[{f.file, f.line}] = f.run;
     for (const FormRecord& f : forms_) {
-      for (const TopicLine* t : topics_by_key[f.key]) {
-        const std::string& t_file = files_[t->file];
-        if (t_file == f.file && (t->line == f.line || t->line == f.stem_line)) continue;
-        if (auto r = run_of.find({t_file, t->line}); r != run_of.end() && r->second == f.run)
+      for (const TopicLine& t : topics_by_key[f.key]) {
+        const std::string& t_file = files_[t.file];
+        if (t_file == f.file && (t.line == f.line || t.line == f.stem_line)) continue;
+        if (auto r = run_of.find({t_file, t.line}); r != run_of.end() && r->second == f.run)
           continue;
         Note(f.file, f.line,
              "form " + Quoted(f.shown) + " of stem " + f.stem + " (" + f.file + ":" +
                  std::to_string(Where(f.stem_line)) + ") is also the keyword at " + t_file +
-                 ":" + std::to_string(Where(t->line)) + "; the replies merge");
+                 ":" + std::to_string(Where(t.line)) + "; the replies merge");
         break;
       }
     }
   }
 
-  // Every topic line, by its file, its line and its keyword's record.
+  // The topic whose lines are being read, not yet in the table.
+  struct OpenTopic {
+    bool is_open = false;
+    Text keyword;  // normalised
+    Text written;  // without its spaces
+    std::uint32_t hash = 0;
+    std::uint32_t file = 0;
+    std::uint64_t line = 0;
+    std::size_t findings = 0;  // how many findings there were after its line's own
+    std::uint64_t replies = 0;
+  } topic_;
+
+  // A topic line, by its file, its line and its keyword's record.
   struct TopicLine {
     std::uint32_t file;
     std::uint64_t line;
@@ -583,7 +688,9 @@ class Linter {
   bool report_length_ = true;
   int read_error_ = 0;
   const std::vector<std::size_t>* line_map_ = nullptr;
-  std::vector<TopicLine> topic_lines_;  // every topic line, in order
+  // Every topic line whose keyword was defined before it, in order (the
+  // first definitions are in topics_).
+  std::vector<TopicLine> again_;
   std::vector<FormRecord> forms_;       // the topic lines stems made
   std::size_t runs_ = 0;
 };
