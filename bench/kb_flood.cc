@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_main.h"
 #include "kb/get_db.h"
 #include "kb/topic_store.h"
 #include "platform/memory_platform.h"
@@ -139,32 +140,12 @@ BENCHMARK(BM_LoadFlood)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
-class Recorder : public benchmark::ConsoleReporter {
- public:
-  std::map<std::string, double> ms;
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& r : runs) {
-      if (r.run_type == Run::RT_Aggregate && r.aggregate_name != "median") continue;
-      ms[r.run_name.str()] = r.GetAdjustedRealTime();
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
-    if (arg.rfind("--data_dir=", 0) == 0) {
-      g_data_dir = arg.substr(11);
-    } else {
-      std::fprintf(stderr, "kb_flood: unknown argument %s\n", argv[i]);
-      return 2;
-    }
-  }
-  Recorder rec;
+  if (!natter::bench::TakeDataDir(argc, argv, "kb_flood", &g_data_dir)) return 2;
+  natter::bench::MedianRecorder rec;
   benchmark::RunSpecifiedBenchmarks(&rec);
   benchmark::Shutdown();
   auto get = [&](int kind) {

@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_main.h"
 #include "kb/arena.h"
 #include "kb/get_db.h"
 #include "kb/marked_line_reader.h"
@@ -257,15 +258,7 @@ void Summary(const Recorder& rec) {
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
-    if (arg.rfind("--data_dir=", 0) == 0) {
-      g_data_dir = arg.substr(11);
-    } else {
-      std::fprintf(stderr, "kb_load: unknown argument %s\n", argv[i]);
-      return 2;
-    }
-  }
+  if (!natter::bench::TakeDataDir(argc, argv, "kb_load", &g_data_dir)) return 2;
   Recorder rec;
   benchmark::RunSpecifiedBenchmarks(&rec);
   benchmark::Shutdown();
