@@ -4,7 +4,6 @@
 #include <array>
 #include <cerrno>
 #include <cstring>
-#include <string_view>
 #include <map>
 #include <functional>
 #include <set>
@@ -25,8 +24,6 @@
 namespace natter::tools {
 namespace {
 
-// Setup-file texts and names keep this many bytes.
-constexpr std::size_t kMaxSetupText = 80;
 // The word splitter cuts every typed word to this many letters.
 constexpr std::size_t kMaxWordLetters = 25;
 
@@ -222,7 +219,7 @@ class Linter {
       result_.setup_error = path + ": " + platform::ErrorReason(error);
       return;
     }
-    kb::MarkedLineReader reader(*file, kMaxSetupText);
+    kb::MarkedLineReader reader(*file, app::kMaxSetupText);
     kb::MarkedLine line;
     LineEndTally ends;
     std::uint64_t last_line = 0;
@@ -233,7 +230,7 @@ class Linter {
         Note(path, line.number, "blank line; every setup-file line needs a marker");
         continue;
       }
-      if (line.full_length > kMaxSetupText) NoteTooLong(path, line, kMaxSetupText);
+      if (line.full_length > app::kMaxSetupText) NoteTooLong(path, line, app::kMaxSetupText);
       if (line.marker == '<' || line.marker == '>') {
         if (line.text().view().find('\0') != std::string_view::npos) {
           Note(path, line.number,

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "app/setup_file.h"
+#include "kb/get_db.h"
 #include "lettering/persian_text.h"
 #include "lettering/utf8.h"
 #include "tools/keyword_groups.h"
@@ -52,7 +54,9 @@ bool IsFileNameLine(FileKind kind, std::uint8_t marker) {
   return kind == FileKind::kSetup && (marker == '<' || marker == '>');
 }
 
-std::size_t MaxTextBytes(FileKind kind) { return kind == FileKind::kSetup ? 80 : 255; }
+std::size_t MaxTextBytes(FileKind kind) {
+  return kind == FileKind::kSetup ? app::kMaxSetupText : kb::kMaxKbText;
+}
 
 ImportResult ImportSource(FileKind kind, std::string_view source, bool drop_unknown) {
   ImportResult r;
