@@ -54,9 +54,9 @@ bool CheckAsLoaded(const std::string& src, FileKind kind, const ImportResult& r)
   if (kind == FileKind::kSetup) {
     const std::vector<std::string> lines = SplitLines(r.bytes, false);
     for (std::size_t n = 0; n < lines.size(); ++n) {
+      // A setup file's lines are its source's, one for one.
       if (lines[n].empty()) {
-        const std::size_t number = n < r.source_lines.size() ? r.source_lines[n] : n + 1;
-        Report(src, LintFinding{src, number, "blank line; every setup-file line needs a marker"},
+        Report(src, LintFinding{src, n + 1, "blank line; every setup-file line needs a marker"},
                "warning: ");
       }
     }
