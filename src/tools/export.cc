@@ -52,7 +52,7 @@ int Run(int argc, char** argv) {
     std::fprintf(stderr, "natter-tools export: %s\n", error.c_str());
     return kExitUsage;
   }
-  const FileKind k = kind ? *kind : GuessKind(file, SplitLines(bytes, true));
+  const FileKind k = kind ? *kind : GuessKind(file, bytes, true);
   if (!WriteWholeFile(out, ExportNatterFile(k, bytes), &error)) {
     std::fprintf(stderr, "natter-tools export: %s\n", error.c_str());
     return kExitUsage;

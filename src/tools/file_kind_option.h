@@ -1,5 +1,5 @@
-// The "--setup" and "--kb" options of import and export, which say what a
-// file is when its name and contents do not (see GuessKind).
+// The "--setup" and "--kb" options of import, export and lint, which say
+// what a file is when its name and contents do not (see GuessKind).
 #pragma once
 
 #include <optional>

@@ -104,7 +104,7 @@ int Run(int argc, char** argv) {
     std::fprintf(stderr, "natter-tools import: %s\n", error.c_str());
     return kExitUsage;
   }
-  const FileKind k = kind ? *kind : GuessKind(src, SplitLines(bytes, false));
+  const FileKind k = kind ? *kind : GuessKind(src, bytes, false);
   ImportResult r = ImportSource(k, bytes, drop_unknown);
   for (const SourceProblem& p : r.errors) Report(src, p, "error: ");
   for (const SourceProblem& p : r.warnings) Report(src, p, "warning: ");

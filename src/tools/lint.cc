@@ -33,16 +33,11 @@ constexpr char kUsage[] =
 // A file given to lint is a knowledge base when nothing says it is a setup
 // file and it has a line that only a knowledge base has.
 FileKind LintKind(const std::string& path) {
+  if (HasSetupName(path)) return FileKind::kSetup;
   std::string bytes, error;
   if (!ReadWholeFile(path, &bytes, &error)) return FileKind::kSetup;  // reported later
-  const std::vector<std::string> lines = SplitLines(bytes, true);
-  if (GuessKind(path, lines) == FileKind::kSetup) return FileKind::kSetup;
-  for (const std::string& l : lines) {
-    if (!l.empty() && (l[0] == ':' || l[0] == '?' || l[0] == '*' || l[0] == '!')) {
-      return FileKind::kKnowledgeBase;
-    }
-  }
-  return FileKind::kSetup;
+  if (AnyLineBeginsWith(bytes, "<", true)) return FileKind::kSetup;
+  return AnyLineBeginsWith(bytes, ":?*!", true) ? FileKind::kKnowledgeBase : FileKind::kSetup;
 }
 
 int Run(int argc, char** argv) {

@@ -43,11 +43,25 @@ std::vector<std::string> SplitLines(std::string_view bytes, bool stop_at_ctrl_z)
   return lines;
 }
 
-FileKind GuessKind(std::string_view path, const std::vector<std::string>& lines) {
-  if (EndsWith(path, ".set") || EndsWith(path, ".set.txt")) return FileKind::kSetup;
-  for (const std::string& l : lines)
-    if (!l.empty() && l[0] == '<') return FileKind::kSetup;
-  return FileKind::kKnowledgeBase;
+bool AnyLineBeginsWith(std::string_view bytes, std::string_view markers, bool stop_at_ctrl_z) {
+  if (stop_at_ctrl_z) bytes = bytes.substr(0, bytes.find(kCtrlZ));
+  // A line begins at the start and after every CR or LF; the LF of a CR LF
+  // is no marker, so the byte after it is the one looked at.
+  for (std::size_t i = 0; i < bytes.size(); ++i)
+    if ((i == 0 || bytes[i - 1] == '\r' || bytes[i - 1] == '\n') &&
+        markers.find(bytes[i]) != std::string_view::npos)
+      return true;
+  return false;
+}
+
+bool HasSetupName(std::string_view path) {
+  return EndsWith(path, ".set") || EndsWith(path, ".set.txt");
+}
+
+FileKind GuessKind(std::string_view path, std::string_view bytes, bool stop_at_ctrl_z) {
+  return HasSetupName(path) || AnyLineBeginsWith(bytes, "<", stop_at_ctrl_z)
+             ? FileKind::kSetup
+             : FileKind::kKnowledgeBase;
 }
 
 bool IsFileNameLine(FileKind kind, std::uint8_t marker) {

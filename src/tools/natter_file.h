@@ -26,9 +26,17 @@ enum class FileKind { kKnowledgeBase, kSetup };
 // it.
 std::vector<std::string> SplitLines(std::string_view bytes, bool stop_at_ctrl_z);
 
-// A setup file when `path` ends in ".set" or ".set.txt" or a line begins
-// with "<" (no knowledge base may); otherwise a knowledge base.
-FileKind GuessKind(std::string_view path, const std::vector<std::string>& lines);
+// Whether a line of `bytes`, split as SplitLines splits them, begins with
+// one of the bytes of `markers` (which hold no CR or LF). Nothing is
+// copied: a file of a million lines is looked through in place.
+bool AnyLineBeginsWith(std::string_view bytes, std::string_view markers, bool stop_at_ctrl_z);
+
+// Whether `path` ends in ".set" or ".set.txt", the names of setup files.
+bool HasSetupName(std::string_view path);
+
+// A setup file when `path` has a setup file's name or a line of `bytes`
+// begins with "<" (no knowledge base may); otherwise a knowledge base.
+FileKind GuessKind(std::string_view path, std::string_view bytes, bool stop_at_ctrl_z);
 
 // Whether the text after `marker` is a file name, kept unconverted.
 bool IsFileNameLine(FileKind kind, std::uint8_t marker);

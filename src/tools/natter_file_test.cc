@@ -33,10 +33,32 @@ TEST(SplitLines, AnyLineEndAndCtrlZ) {
 }
 
 TEST(GuessKind, NameOrSetupLine) {
-  EXPECT_EQ(GuessKind("x/demo.set.txt", {}), FileKind::kSetup);
-  EXPECT_EQ(GuessKind("demo.set", {}), FileKind::kSetup);
-  EXPECT_EQ(GuessKind("setup.txt", {" title", "<a.kb"}), FileKind::kSetup);
-  EXPECT_EQ(GuessKind("greet.kb.txt", {">x", ":y"}), FileKind::kKnowledgeBase);
+  EXPECT_EQ(GuessKind("x/demo.set.txt", "", false), FileKind::kSetup);
+  EXPECT_EQ(GuessKind("demo.set", "", false), FileKind::kSetup);
+  EXPECT_EQ(GuessKind("setup.txt", " title\r\n<a.kb\r\n", false), FileKind::kSetup);
+  EXPECT_EQ(GuessKind("greet.kb.txt", ">x\r\n:y\r\n", false), FileKind::kKnowledgeBase);
+}
+
+// Line starts are found where SplitLines would begin a line.
+TEST(AnyLineBeginsWith, LineStartsAsSplitLinesFindsThem) {
+  static const struct {
+    const char* bytes;
+    bool stop_at_ctrl_z;
+    bool found;
+  } cases[] = {
+      {"<a", false, true},         {"x<a", false, false},
+      {"x\r\n<a", false, true},     {"x\r<a", false, true},
+      {"x\n<a", false, true},       {"x\r\n\r\n<a", false, true},
+      {"x\x1A\n<a", true, false},   {"x\x1A\n<a", false, true},
+      {"", false, false},
+  };
+  for (const auto& c : cases) {
+    bool split = false;
+    for (const std::string& l : SplitLines(c.bytes, c.stop_at_ctrl_z))
+      split = split || (!l.empty() && l[0] == '<');
+    EXPECT_EQ(split, c.found) << c.bytes;
+    EXPECT_EQ(AnyLineBeginsWith(c.bytes, "<", c.stop_at_ctrl_z), c.found) << c.bytes;
+  }
 }
 
 // Problems found in what import wrote are reported at the source's lines.
