@@ -183,11 +183,8 @@ std::vector<KeywordGroup> FindKeywordGroups(const std::vector<KbLine>& lines) {
     }
     std::vector<std::size_t> topic_lines(topics.begin() + static_cast<std::ptrdiff_t>(t),
                                          topics.begin() + static_cast<std::ptrdiff_t>(u));
-    std::vector<SourceKeyword> keywords = SourceKeywords(topic_lines, lines);
-    if (topic_lines.size() > 1 || keywords.front().is_stem) {
-      groups.push_back({topics[t], block_end(u - 1), topics[t] + 1, block_end(t),
-                        std::move(keywords)});
-    }
+    groups.push_back({topics[t], block_end(u - 1), topics[t] + 1, block_end(t),
+                      SourceKeywords(topic_lines, lines)});
     t = u;
   }
   return groups;

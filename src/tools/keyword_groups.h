@@ -76,7 +76,8 @@ struct KeywordGroup {
   std::vector<SourceKeyword> keywords;  // in order; they cover every topic line
 };
 
-// The groups of more than one topic line, or with a stem, in file order.
+// The groups of more than one topic line (every stem stands for two or
+// more), in file order.
 std::vector<KeywordGroup> FindKeywordGroups(const std::vector<KbLine>& lines);
 
 }  // namespace natter::tools
