@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "app/main_sequence.h"
+#include "app/setup_file.h"
 #include "kb/get_db.h"
 #include "kb/marked_line_reader.h"
 #include "lettering/persian_text.h"
@@ -68,7 +69,7 @@ TopicPlaces FindTopicPlaces(const std::string& setup) {
   if (file == nullptr) return places;
   std::vector<std::string> names;
   {
-    kb::MarkedLineReader reader(*file, 80);
+    kb::MarkedLineReader reader(*file, app::kMaxSetupText);
     kb::MarkedLine line;
     while (reader.Next(&line))
       if (!line.empty_line && line.marker == '<' && !line.text_empty()) names.push_back(line.text().str());
