@@ -191,12 +191,12 @@ class Linter {
     std::unique_ptr<platform::InputFile> file = open_(path, &error);
     if (file == nullptr) {
       result_.setup_opened = false;
-      result_.setup_error = path + ": " + std::strerror(error);
+      result_.setup_error = path + ": " + platform::ErrorReason(error);
       return;
     }
     if (!KnowledgeBase(path, *file, "", 0)) {
       result_.setup_opened = false;
-      result_.setup_error = path + ": " + std::strerror(read_error_);
+      result_.setup_error = path + ": " + platform::ErrorReason(read_error_);
       return;
     }
     Finish("", 0, false);

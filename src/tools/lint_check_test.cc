@@ -275,6 +275,25 @@ TEST(LintSetup, AnUnreadableSetupFileIsNotAFinding) {
   EXPECT_TRUE(r.findings.empty());
 }
 
+// A knowledge base given alone that cannot be opened says why in the same
+// words as a setup file, a device or FIFO included.
+TEST(LintKnowledgeBase, AnUnopenableFileSaysWhy) {
+  static const struct {
+    int error;
+    const char* reason;
+  } cases[] = {{ENOENT, "k.kb: No such file or directory"},
+               {platform::kNotRegularFile, "k.kb: not a regular file"}};
+  for (const auto& c : cases) {
+    LintResult r = LintKnowledgeBase("k.kb", [&](const std::string&, int* error) {
+      *error = c.error;
+      return std::unique_ptr<platform::InputFile>();
+    });
+    EXPECT_FALSE(r.setup_opened);
+    EXPECT_EQ(r.setup_error, c.reason);
+    EXPECT_TRUE(r.findings.empty());
+  }
+}
+
 // Thousands of topics (the table of topics grows several times), keywords
 // defined again in a second file, and topics that get their replies only in
 // another file or not at all.
