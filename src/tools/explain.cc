@@ -8,6 +8,7 @@
 // (talk::ReplyObserver): the rules are never repeated here. Where a topic
 // answered, the topic's keyword and the knowledge-base line that first
 // defined it are found by reading the knowledge bases the setup file names.
+#include <cerrno>
 #include <cstdio>
 #include <map>
 #include <optional>
@@ -74,8 +75,16 @@ TopicPlaces FindTopicPlaces(const std::string& setup) {
     while (reader.Next(&line))
       if (!line.empty_line && line.marker == '<' && !line.text_empty()) names.push_back(line.text().str());
   }
+  // Names are found as Natter finds them: as given, else beside the setup file.
+  const app::FileExists exists = [](const std::string& path) {
+    int open_error = 0;
+    if (platform::OpenPosixInput(path, &open_error) != nullptr) return true;
+    return open_error != ENOENT && open_error != ENOTDIR;
+  };
+  const std::string folder = app::FolderOf(setup);
   for (const std::string& name : names) {
-    std::unique_ptr<platform::InputFile> kb_file = platform::OpenPosixInput(name, &error);
+    std::unique_ptr<platform::InputFile> kb_file =
+        platform::OpenPosixInput(app::KnowledgeBasePath(name, folder, exists), &error);
     if (kb_file == nullptr) continue;
     kb::MarkedLineReader reader(*kb_file, kb::kMaxKbText);
     kb::MarkedLine line;

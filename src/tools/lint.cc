@@ -23,7 +23,7 @@ constexpr char kUsage[] =
     "file), and reports every problem a conversation would hit, one line each\n"
     "as FILE:LINE: message, on standard output. Given a knowledge base, it\n"
     "checks that file on its own (all but the general pools, which other\n"
-    "files may fill). FILE is a setup file when its name ends in .set or it\n"
+    "files may fill). FILE is a setup file when its name ends in .set or .set.txt or it\n"
     "has a \"<\" line, a knowledge base when it has a \":\", \"?\", \"*\" or \"!\"\n"
     "line, unless --setup or --kb says.\n"
     "\n"

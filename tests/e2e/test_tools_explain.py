@@ -81,6 +81,15 @@ class ExplainTest(unittest.TestCase):
         # No log file is written, though the setup file names one.
         self.assertEqual(sorted(os.listdir(self.dir)), before)
 
+    def test_the_place_is_found_from_another_folder(self):
+        # Natter finds small.kb beside the setup file; so does explain.
+        elsewhere = tempfile.mkdtemp(prefix="natter-explain-cwd-")
+        self.addCleanup(shutil.rmtree, elsewhere, True)
+        r = tools("explain", os.path.join(self.dir, "small.set"), cwd=elsewhere, stdin="چای\n")
+        self.assertEqual(r.returncode, 0, r.stderr)
+        self.assertEqual(r.stdout.decode().splitlines(),
+                         ["چای\ttopic\tچای\tsmall.kb:%d\tچای تازه‌دم؟" % self.kb_line("چای")])
+
     def test_summary_counts_rules_and_lists_lines_without_a_topic(self):
         r = tools("explain", "small.set", "--summary", cwd=self.dir,
                   stdin="سلام\nهوا سرده\nباران\nچای\n")
