@@ -17,10 +17,7 @@ constexpr std::uint8_t Compute(char32_t cp) {
   cp = FoldLetter(cp);
   if (cp == '.') return '.';
   if (std::uint8_t code = CodeOfLetter(cp); code != 0) return code;
-  for (int c = 0x80; c < 256; ++c)
-    if (kGlyphCode[c].kind == GlyphKind::kSign && kGlyphCode[c].shown == cp)
-      return static_cast<std::uint8_t>(c);
-  return 0;
+  return CodeOfSign(cp);
 }
 
 // The Arabic block, where a Persian keyboard's keys all are, worked out at

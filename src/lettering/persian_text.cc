@@ -25,13 +25,6 @@ std::uint8_t FrameCode(char32_t cp) {
   return 0;
 }
 
-std::uint8_t SignCode(char32_t cp) {
-  for (int c = 0x80; c < 256; ++c)
-    if (kGlyphCode[c].kind == GlyphKind::kSign && kGlyphCode[c].shown == cp)
-      return static_cast<std::uint8_t>(c);
-  return 0;
-}
-
 // The character that stands for `cp` in the text given to FriBidi (letters
 // and digits folded to the Persian ones), or 0 when it has no glyph code.
 // A character that the letter folds leave out is not called here.
@@ -41,7 +34,7 @@ char32_t Accept(char32_t cp) {
   if (cp >= 0x0660 && cp <= 0x0669) return kPersianZero + (cp - 0x0660);
   if (IsFolded(cp)) return FoldLetter(cp);
   if (cp == kZwnj) return cp;
-  if (CodeOfLetter(cp) != 0 || SignCode(cp) != 0 || FrameCode(cp) != 0) return cp;
+  if (CodeOfLetter(cp) != 0 || CodeOfSign(cp) != 0 || FrameCode(cp) != 0) return cp;
   return 0;
 }
 
@@ -115,7 +108,7 @@ std::uint8_t CodeFor(char32_t cp, FriBidiLevel level, FriBidiArabicProp joining)
     int state = left ? (right ? 2 : 1) : (right ? 3 : 4);
     return GlyphForm(state, code);
   }
-  if (std::uint8_t sign = SignCode(cp); sign != 0) return sign;
+  if (std::uint8_t sign = CodeOfSign(cp); sign != 0) return sign;
   return FrameCode(cp);
 }
 
