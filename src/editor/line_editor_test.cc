@@ -23,6 +23,21 @@ constexpr int kFieldCol = 78;
 constexpr int kFieldRow = 25;
 constexpr int kMaxLen = 75;
 
+// What the field (columns 4-80 of row 25) should show when it holds `line`.
+std::string FieldOf(const std::string& line) {
+  return std::string(kMaxLen - line.size(), ' ') + line + " <";
+}
+
+// A fresh conversation screen on `p`; then `keys` and Esc are typed into the
+// editor, which starts with `line` and recalls `previous`.
+std::uint16_t EditOnFreshScreen(platform::MemoryPlatform& p, const std::vector<std::uint16_t>& keys,
+                                Text& line, const Text& previous) {
+  screen::ShowHeader(p.Con(), screen::HeaderTexts{});
+  for (std::uint16_t k : keys) p.PushKeyCode(k);
+  p.PushKeyCode(platform::kKeyEsc);
+  return EditLine(p, '<', line, previous, kFieldCol, kFieldRow, kMaxLen);
+}
+
 // The conversation's screen: the transcript window (rows 7-25) is current.
 class EditorTest : public ::testing::Test {
  protected:
@@ -36,10 +51,6 @@ class EditorTest : public ::testing::Test {
   }
   // Columns 4-80 of row 25: the 75-cell field, the space and the prompt.
   std::string Field() const { return p_.Row(kFieldRow).substr(3); }
-  // What the field should show when it holds `line`.
-  static std::string FieldOf(const std::string& line) {
-    return std::string(kMaxLen - line.size(), ' ') + line + " <";
-  }
   int CursorCol() { return p_.Con().WhereX(); }
 
   platform::MemoryPlatform p_;
@@ -118,11 +129,8 @@ TEST_F(EditorTest, EditingKeys) {
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);
     platform::MemoryPlatform p;
-    screen::ShowHeader(p.Con(), screen::HeaderTexts{});
-    for (std::uint16_t k : c.keys) p.PushKeyCode(k);
-    p.PushKeyCode(platform::kKeyEsc);
     Text line("ABCDE");
-    EXPECT_EQ(EditLine(p, '<', line, Text("XY"), kFieldCol, kFieldRow, kMaxLen), platform::kKeyEsc);
+    EXPECT_EQ(EditOnFreshScreen(p, c.keys, line, Text("XY")), platform::kKeyEsc);
     EXPECT_EQ(line.str(), c.line);
     EXPECT_EQ(p.Row(kFieldRow).substr(3), FieldOf(c.line));
     EXPECT_EQ(p.Con().WhereX(), c.cursor_col);
@@ -508,11 +516,8 @@ TEST_F(EditorTest, NumbersReadLeftToRightWhileTypingAndEditing) {
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);
     platform::MemoryPlatform p;
-    screen::ShowHeader(p.Con(), screen::HeaderTexts{});
-    for (std::uint16_t k : c.keys) p.PushKeyCode(k);
-    p.PushKeyCode(platform::kKeyEsc);
     Text line;
-    EditLine(p, '<', line, Text(glyphs(c.previous)), kFieldCol, kFieldRow, kMaxLen);
+    EditOnFreshScreen(p, c.keys, line, Text(glyphs(c.previous)));
     EXPECT_EQ(line.str(), glyphs(c.line));
     EXPECT_EQ(p.Row(kFieldRow).substr(3), FieldOf(glyphs(c.line)));
     EXPECT_EQ(p.Con().WhereX(), kFieldCol - static_cast<int>(line.size()) + c.cursor);
@@ -543,14 +548,10 @@ TEST(EditorRandomTest, EveryKeyLeavesTheFieldAsAWholeRedrawWould) {
     }
     for (std::size_t typed = 0; typed <= keys.size(); ++typed) {
       platform::MemoryPlatform p;
-      screen::ShowHeader(p.Con(), screen::HeaderTexts{});
-      for (std::size_t k = 0; k < typed; ++k) p.PushKeyCode(keys[k]);
-      p.PushKeyCode(platform::kKeyEsc);
       Text line;
-      EditLine(p, '<', line, Text(), kFieldCol, kFieldRow, kMaxLen);
-      ASSERT_EQ(p.Row(kFieldRow).substr(3),
-                std::string(kMaxLen - line.size(), ' ') + line.str() + " <")
-          << "after " << typed << " keys";
+      EditOnFreshScreen(p, std::vector<std::uint16_t>(keys.begin(), keys.begin() + typed), line,
+                        Text());
+      ASSERT_EQ(p.Row(kFieldRow).substr(3), FieldOf(line.str())) << "after " << typed << " keys";
     }
   }
 }

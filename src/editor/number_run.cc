@@ -9,6 +9,9 @@ namespace {
 
 constexpr std::uint8_t kSeparator = '.';
 
+// A digit of either kind (30h-39h, 80h-89h).
+bool IsNumberDigit(std::uint8_t c) { return (c >= '0' && c <= '9') || (c >= 0x80 && c <= 0x89); }
+
 bool IsDigitAt(const Text& line, std::size_t i) { return i < line.size() && IsNumberDigit(line[i]); }
 
 // Whether the characters left of the insertion point end a number: a digit,
@@ -41,8 +44,6 @@ void InsertBreak(Text& line, std::size_t at, std::uint8_t ch) {
 }
 
 }  // namespace
-
-bool IsNumberDigit(std::uint8_t c) { return (c >= '0' && c <= '9') || (c >= 0x80 && c <= 0x89); }
 
 std::optional<std::size_t> TypeIntoNumber(Text& line, std::size_t cursor, std::uint8_t ch) {
   assert(cursor <= line.size());

@@ -32,9 +32,6 @@
 
 namespace natter::editor {
 
-// A digit of either kind (30h-39h, 80h-89h).
-bool IsNumberDigit(std::uint8_t c);
-
 // Types `ch` (a translated key) into `line` where it reads as part of a
 // number, shaping the letters beside it as a typed non-letter does, and
 // returns the cursor index afterwards. nullopt when `ch` is no digit or full

@@ -17,7 +17,6 @@
 #include <array>
 #include <cstdint>
 
-
 namespace natter::lettering {
 
 inline constexpr int kGlyphWidth = 8;

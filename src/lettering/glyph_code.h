@@ -344,5 +344,13 @@ constexpr std::uint8_t CodeOfLetter(char32_t base) {
       return static_cast<std::uint8_t>(c);
   return 0;
 }
+// The code of a sign (Arabic comma, kashida, semicolon, question mark) by the
+// character it shows; 0 for any other character.
+constexpr std::uint8_t CodeOfSign(char32_t shown) {
+  for (int c = 0x80; c < 256; ++c)
+    if (kGlyphCode[c].kind == GlyphKind::kSign && kGlyphCode[c].shown == shown)
+      return static_cast<std::uint8_t>(c);
+  return 0;
+}
 
 }  // namespace natter::lettering

@@ -9,25 +9,15 @@
 namespace natter::lettering {
 namespace {
 
-// FoldLetter, for the table made at compile time: the same table.
-constexpr char32_t Fold(char32_t cp) {
-  for (const LetterFold& f : kLetterFolds)
-    if (f.from == cp) return f.to;
-  return cp;
-}
-
 // The code of one character, worked out from the tables.
 constexpr std::uint8_t Compute(char32_t cp) {
   if (cp < 0x80) return 0;
   if (cp >= 0x06F0 && cp <= 0x06F9) return static_cast<std::uint8_t>(0x80 + (cp - 0x06F0));
   if (cp >= 0x0660 && cp <= 0x0669) return static_cast<std::uint8_t>(0x80 + (cp - 0x0660));
-  cp = Fold(cp);
+  cp = FoldLetter(cp);
   if (cp == '.') return '.';
   if (std::uint8_t code = CodeOfLetter(cp); code != 0) return code;
-  for (int c = 0x80; c < 256; ++c)
-    if (kGlyphCode[c].kind == GlyphKind::kSign && kGlyphCode[c].shown == cp)
-      return static_cast<std::uint8_t>(c);
-  return 0;
+  return CodeOfSign(cp);
 }
 
 // The Arabic block, where a Persian keyboard's keys all are, worked out at

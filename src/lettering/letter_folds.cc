@@ -2,18 +2,6 @@
 
 namespace natter::lettering {
 
-char32_t FoldLetter(char32_t cp) {
-  for (const LetterFold& f : kLetterFolds)
-    if (f.from == cp) return f.to;
-  return cp;
-}
-
-bool IsFolded(char32_t cp) {
-  for (const LetterFold& f : kLetterFolds)
-    if (f.from == cp) return true;
-  return false;
-}
-
 std::u32string FoldLetters(std::u32string_view text) {
   std::u32string out;
   out.reserve(text.size());

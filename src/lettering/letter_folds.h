@@ -47,10 +47,18 @@ inline constexpr LetterFold kLetterFolds[] = {
 
 // What `cp` becomes: its replacement, 0 when it is left out, or `cp` itself
 // when the table does not name it.
-char32_t FoldLetter(char32_t cp);
+constexpr char32_t FoldLetter(char32_t cp) {
+  for (const LetterFold& f : kLetterFolds)
+    if (f.from == cp) return f.to;
+  return cp;
+}
 
 // Whether the table names `cp`.
-bool IsFolded(char32_t cp);
+constexpr bool IsFolded(char32_t cp) {
+  for (const LetterFold& f : kLetterFolds)
+    if (f.from == cp) return true;
+  return false;
+}
 
 // `text` with every character folded (left-out characters removed).
 std::u32string FoldLetters(std::u32string_view text);

@@ -25,13 +25,6 @@ std::uint8_t FrameCode(char32_t cp) {
   return 0;
 }
 
-std::uint8_t SignCode(char32_t cp) {
-  for (int c = 0x80; c < 256; ++c)
-    if (kGlyphCode[c].kind == GlyphKind::kSign && kGlyphCode[c].shown == cp)
-      return static_cast<std::uint8_t>(c);
-  return 0;
-}
-
 // The character that stands for `cp` in the text given to FriBidi (letters
 // and digits folded to the Persian ones), or 0 when it has no glyph code.
 // A character that the letter folds leave out is not called here.
@@ -41,7 +34,7 @@ char32_t Accept(char32_t cp) {
   if (cp >= 0x0660 && cp <= 0x0669) return kPersianZero + (cp - 0x0660);
   if (IsFolded(cp)) return FoldLetter(cp);
   if (cp == kZwnj) return cp;
-  if (CodeOfLetter(cp) != 0 || SignCode(cp) != 0 || FrameCode(cp) != 0) return cp;
+  if (CodeOfLetter(cp) != 0 || CodeOfSign(cp) != 0 || FrameCode(cp) != 0) return cp;
   return 0;
 }
 
@@ -115,7 +108,7 @@ std::uint8_t CodeFor(char32_t cp, FriBidiLevel level, FriBidiArabicProp joining)
     int state = left ? (right ? 2 : 1) : (right ? 3 : 4);
     return GlyphForm(state, code);
   }
-  if (std::uint8_t sign = SignCode(cp); sign != 0) return sign;
+  if (std::uint8_t sign = CodeOfSign(cp); sign != 0) return sign;
   return FrameCode(cp);
 }
 
@@ -186,23 +179,6 @@ void LogicalOrder(const std::vector<int>& levels, std::vector<std::size_t>& orde
                  order.begin() + static_cast<std::ptrdiff_t>(j));
     i = j;
   }
-}
-
-// Whether cell a, followed in reading order by cell b (its left neighbour),
-// was written with a ZWNJ between them: both could join each other, but a's
-// code does not join towards its left, or b's code is a form that does not
-// join towards its right although the letter has one that does.
-bool WrittenApart(std::uint8_t a, std::uint8_t b) {
-  constexpr std::uint8_t kKashida = 0x8B;
-  const PersianLetter* la = LetterOf(a);
-  const PersianLetter* lb = LetterOf(b);
-  bool a_can = a == kKashida || (la != nullptr && la->joining == Joining::kDual);
-  bool b_can = b == kKashida || (lb != nullptr && lb->joining != Joining::kNone);
-  if (!a_can || !b_can) return false;
-  if (!JoinsLeft(a)) return true;
-  if (b == kKashida) return false;
-  std::uint8_t joined_form = GlyphForm(JoinsLeft(b) ? 2 : 3, b);
-  return joined_form != b;
 }
 
 struct Candidate {
@@ -329,11 +305,12 @@ namespace {
 // (every reply and line of a Persian conversation) is one table step a cell.
 struct CellTable {
   enum Flag : std::uint8_t {
-    kStrongCell = 1,   // DirOf(CellChar) is kStrong
-    kApartLeft = 2,    // WrittenApart(a, b) ==
-    kApartRight = 4,   //   a & kApartLeft && b & kApartRight
-    kJoinsLeft = 8,    //   && (!(a & kJoinsLeft) || b & kBreaksRight)
-    kBreaksRight = 16,
+    kStrongCell = 1,    // DirOf(CellChar) is kStrong
+    kApartLeft = 2,     // the kashida or a letter that joins on both sides
+    kApartRight = 4,    // the kashida or a letter that joins at all
+    kJoinsLeft = 8,     // the code joins towards its left
+    kBreaksRight = 16,  // a form that does not join towards its right
+                        // although the letter has one that does
   };
   std::uint8_t flags[256];
   char32_t shown[256];         // CellChar, mirrored as at level 1
@@ -366,6 +343,11 @@ struct CellTable {
     std::copy(u.begin(), u.end(), out);
     return static_cast<std::uint8_t>(u.size());
   }
+  // Whether cell a, followed in reading order by cell b (its left
+  // neighbour), was written with a ZWNJ between them: both could join each
+  // other, but a's code does not join towards its left, or b's code is a form
+  // that does not join towards its right although the letter has one that
+  // does.
   bool Apart(std::uint8_t a, std::uint8_t b) const {
     const std::uint8_t fa = flags[a], fb = flags[b];
     return (fa & kApartLeft) && (fb & kApartRight) && (!(fa & kJoinsLeft) || (fb & kBreaksRight));
@@ -387,15 +369,6 @@ const CellTable& Cells() {
   return table;
 }
 
-template <typename Out>
-void ReverseRightToLeft(const CellTable& t, std::string_view glyphs, Out&& out) {
-  for (std::size_t i = glyphs.size(); i > 0; --i) {
-    const auto c = static_cast<std::uint8_t>(glyphs[i - 1]);
-    out(c);
-    if (i > 1 && t.Apart(c, static_cast<std::uint8_t>(glyphs[i - 2]))) out(-1);
-  }
-}
-
 }  // namespace
 
 std::u32string GlyphToLogical32(std::string_view glyphs) {
@@ -403,7 +376,11 @@ std::u32string GlyphToLogical32(std::string_view glyphs) {
   if (t.AllRightToLeft(glyphs)) {
     std::u32string out;
     out.reserve(glyphs.size() + 8);
-    ReverseRightToLeft(t, glyphs, [&](int c) { out.push_back(c < 0 ? kZwnj : t.shown[c]); });
+    for (std::size_t i = glyphs.size(); i > 0; --i) {
+      const auto c = static_cast<std::uint8_t>(glyphs[i - 1]);
+      out.push_back(t.shown[c]);
+      if (i > 1 && t.Apart(c, static_cast<std::uint8_t>(glyphs[i - 2]))) out.push_back(kZwnj);
+    }
     return out;
   }
   return GlyphToLogicalGeneral(glyphs);
@@ -429,8 +406,7 @@ std::string GlyphToLogical(std::string_view glyphs) {
     }
     return std::string(buffer, out);
   }
-  if (t.AllRightToLeft(glyphs)) return ToUtf8(GlyphToLogical32(glyphs));
-  return ToUtf8(GlyphToLogicalGeneral(glyphs));
+  return ToUtf8(GlyphToLogical32(glyphs));
 }
 
 std::u32string GlyphToLogicalGeneral(std::string_view glyphs) {
@@ -461,10 +437,11 @@ std::u32string GlyphToLogicalGeneral(std::string_view glyphs) {
     i = j;
   }
   Build(chars, levels, c);
+  const CellTable& t = Cells();
   std::u32string out;
   for (std::size_t li = 0; li < c.order.size(); ++li) {
     out.push_back(c.text[li]);
-    if (li + 1 < c.order.size() && WrittenApart(cells[c.order[li]], cells[c.order[li + 1]]))
+    if (li + 1 < c.order.size() && t.Apart(cells[c.order[li]], cells[c.order[li + 1]]))
       out.push_back(kZwnj);
   }
   return out;

@@ -11,8 +11,9 @@
 //
 // Characters and codes:
 //   - the 32 Persian letters, alef with madda and hamza: their letter codes;
-//     Arabic yeh and alef maksura are read as Persian yeh, Arabic kaf as
-//     keheh;
+//   - the characters of lettering/letter_folds.h (Arabic yeh and kaf, the
+//     hamza seats, teh marbuta, vowel signs, ...): as the character that
+//     table names, a left-out one without a cell and without a report;
 //   - Persian (U+06F0-06F9) and Arabic-Indic (U+0660-0669) digits: 80h-89h;
 //     ASCII digits stay 30h-39h;
 //   - the Arabic comma, semicolon, question mark and kashida: their signs;
@@ -21,8 +22,8 @@
 //   - the code page 437 frame characters (U+2500 box drawing and shades):
 //     their frame codes B0h-DFh;
 //   - ZWNJ (U+200C): no cell, but the letters on either side do not join;
-//   - anything else (vowel marks, other scripts, control characters,
-//     malformed UTF-8) has no glyph code: it is left out and reported.
+//   - anything else (other scripts, control characters, malformed UTF-8)
+//     has no glyph code: it is left out and reported.
 //
 // The round trip GlyphToLogical(LogicalToGlyph(s)) gives back s exactly for
 // text made of Persian letters, ZWNJ between two letters that could join,

@@ -45,8 +45,6 @@ const char* const kSentences[] = {
     "بچه‌ها گفتند \"بله\"",
 };
 
-
-
 TEST(PersianTextTest, ShownTextMatchesFribidiShaping) {
   for (const char* s : kSentences) {
     GlyphLine g = LogicalToGlyph(std::string_view(s));

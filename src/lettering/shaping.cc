@@ -6,7 +6,6 @@
 
 namespace natter::lettering {
 
-
 void ShapeBreak(Text& line, std::size_t k) {
   assert(k <= line.size());
   if (k > 0) {
