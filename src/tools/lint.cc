@@ -23,9 +23,9 @@ constexpr char kUsage[] =
     "file), and reports every problem a conversation would hit, one line each\n"
     "as FILE:LINE: message, on standard output. Given a knowledge base, it\n"
     "checks that file on its own (all but the general pools, which other\n"
-    "files may fill). FILE is a setup file when its name ends in .set or .set.txt or it\n"
-    "has a \"<\" line, a knowledge base when it has a \":\", \"?\", \"*\" or \"!\"\n"
-    "line, unless --setup or --kb says.\n"
+    "files may fill). FILE is a setup file when its name ends in .set or\n"
+    ".set.txt or it has a \"<\" line, a knowledge base when it has a \":\",\n"
+    "\"?\", \"*\" or \"!\" line, unless --setup or --kb says.\n"
     "\n"
     "Exit status: 0 nothing found, 1 problems reported, 2 usage error or FILE\n"
     "cannot be read.\n";
