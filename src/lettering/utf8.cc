@@ -21,6 +21,17 @@ void AppendUtf8(char32_t cp, std::string* out) {
   }
 }
 
+std::u32string FromUtf8(std::string_view utf8) {
+  std::u32string out;
+  while (!utf8.empty()) {
+    char32_t cp = 0xFFFD;
+    const std::size_t used = DecodeUtf8(utf8, &cp);
+    out.push_back(used == 0 ? 0xFFFD : cp);
+    utf8.remove_prefix(used == 0 ? 1 : used);
+  }
+  return out;
+}
+
 std::string ToUtf8(std::u32string_view text) {
   std::string out;
   for (char32_t cp : text) AppendUtf8(cp, &out);

@@ -13,6 +13,9 @@ namespace natter::lettering {
 // scalar value (a surrogate, or above U+10FFFF) is written as U+FFFD.
 void AppendUtf8(char32_t cp, std::string* out);
 std::string ToUtf8(std::u32string_view text);
+// The characters of `utf8`; each byte that does not begin a well-formed
+// character becomes U+FFFD.
+std::u32string FromUtf8(std::string_view utf8);
 
 // Decodes one character from the front of `in`. On success returns the
 // number of bytes used (1-4) and sets *cp; returns 0 when `in` does not

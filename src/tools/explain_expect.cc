@@ -23,17 +23,6 @@ bool SameReplies(const kb::ResponceNode* a, const kb::ResponceNode* b) {
   return a == nullptr && b == nullptr;
 }
 
-std::u32string Decoded(std::string_view utf8) {
-  std::u32string out;
-  while (!utf8.empty()) {
-    char32_t cp = 0xFFFD;
-    const std::size_t used = lettering::DecodeUtf8(utf8, &cp);
-    out.push_back(cp);
-    utf8.remove_prefix(used == 0 ? 1 : used);
-  }
-  return out;
-}
-
 const kb::TopicNode* FindKeyword(const kb::TopicStore& store, std::u32string_view keyword) {
   const Text glyphs(lettering::LogicalToGlyph(keyword).glyphs);
   return store.FindTopic(kb::TopicKeyword(glyphs));
@@ -43,7 +32,7 @@ const kb::TopicNode* FindKeyword(const kb::TopicStore& store, std::u32string_vie
 // present stem (which is no keyword of its own: «می‌دو» stands for «می‌دوم»,
 // «می‌دوی», ...) the topic of its first form that a knowledge base defines.
 const kb::TopicNode* FindExpected(const kb::TopicStore& store, const std::string& keyword) {
-  std::u32string written = Decoded(keyword);
+  std::u32string written = lettering::FromUtf8(keyword);
   if (const kb::TopicNode* t = FindKeyword(store, written)) return t;
   // Written without its ZWNJ («میدو»), as a keyword may be.
   if (written.size() > 2 && written.compare(0, 2, U"می") == 0 && written[2] != U'\u200C')

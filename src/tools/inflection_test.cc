@@ -11,20 +11,10 @@
 namespace natter::tools {
 namespace {
 
-std::u32string U32(std::string_view utf8) {
-  std::u32string out;
-  while (!utf8.empty()) {
-    char32_t cp = 0;
-    std::size_t used = lettering::DecodeUtf8(utf8, &cp);
-    out.push_back(cp);
-    utf8.remove_prefix(used == 0 ? 1 : used);
-  }
-  return out;
-}
-
 std::vector<std::string> Forms(std::string_view stem) {
   std::vector<std::string> out;
-  for (const std::u32string& f : ExpandStem(U32(stem)).forms) out.push_back(lettering::ToUtf8(f));
+  for (const std::u32string& f : ExpandStem(lettering::FromUtf8(stem)).forms)
+    out.push_back(lettering::ToUtf8(f));
   return out;
 }
 
@@ -197,7 +187,7 @@ TEST(ExpandStem, KeepsTheNumberOfFormsInBounds) {
 TEST(ExpandStem, NounStemComesFirstAndNoFormRepeats) {
   for (const char* stem : {"خسته", "کتاب", "هوا", "زندگی", "می‌رو"}) {
     std::vector<std::string> forms = Forms(stem);
-    if (!IsVerbStem(U32(stem))) {
+    if (!IsVerbStem(lettering::FromUtf8(stem))) {
       ASSERT_FALSE(forms.empty());
       EXPECT_EQ(forms.front(), stem);
     }
@@ -222,7 +212,7 @@ TEST(ExpandStem, FoldsLettersAndDropsSpacesFirst) {
 TEST(ExpandStem, FormsLongerThanATypedWordAreLeftOutAndNamed) {
   // 22 letters: the stem stays, the longer forms are set apart.
   const std::string stem = "بی‌حوصلگی‌های‌خیلی‌طولانی";
-  StemForms r = ExpandStem(U32(stem));
+  StemForms r = ExpandStem(lettering::FromUtf8(stem));
   ASSERT_FALSE(r.forms.empty());
   EXPECT_EQ(lettering::ToUtf8(r.forms.front()), stem);
   ASSERT_FALSE(r.too_long.empty());
@@ -232,7 +222,7 @@ TEST(ExpandStem, FormsLongerThanATypedWordAreLeftOutAndNamed) {
     EXPECT_LE(letters, kMaxFormLetters) << lettering::ToUtf8(f);
   }
   // A stem longer than a word is kept as written; all its forms are long.
-  StemForms only_stem = ExpandStem(U32("آزمایشگاه‌های‌دانشگاه‌تهران‌و‌شیراز"));
+  StemForms only_stem = ExpandStem(lettering::FromUtf8("آزمایشگاه‌های‌دانشگاه‌تهران‌و‌شیراز"));
   EXPECT_EQ(only_stem.forms.size(), 1u);
 }
 
@@ -244,7 +234,8 @@ TEST(StemTooShort, NounsNeedThreeLettersVerbsOne) {
       {"دل", true}, {"سر", true}, {"کار", false}, {"خسته", false},
       {"می‌ر", false}, {"می‌خور", false}, {"می", true},
   };
-  for (const auto& c : cases) EXPECT_EQ(StemTooShort(U32(c.stem)), c.too_short) << c.stem;
+  for (const auto& c : cases)
+    EXPECT_EQ(StemTooShort(lettering::FromUtf8(c.stem)), c.too_short) << c.stem;
 }
 
 TEST(ExpandStem, AStemThatEndsInNoPersianLetterIsOnlyItself) {

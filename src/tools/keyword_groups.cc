@@ -15,15 +15,7 @@ std::u32string StemOf(std::string_view line) {
   while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
   if (text.size() < 2 || text.back() != '+') return {};
   text.remove_suffix(1);
-  std::u32string stem;
-  while (!text.empty()) {
-    char32_t cp = 0xFFFD;
-    std::size_t used = lettering::DecodeUtf8(text, &cp);
-    if (used == 0) used = 1;
-    stem.push_back(cp);
-    text.remove_prefix(used);
-  }
-  return stem;
+  return lettering::FromUtf8(text);
 }
 
 ExpandedLine Plain(std::size_t source) { return {source, false, {}}; }
