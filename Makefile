@@ -22,8 +22,14 @@ define configure
 	  { cmake -S . -B $(1) $(CMAKE_GEN) $(2) && echo '$(2)' > $(1)/.natter-options; }
 endef
 
+# $(call build_bench,TARGETS): the optimised benchmark build, only TARGETS.
+define build_bench
+	$(call configure,build-bench,$(BENCH_OPTIONS))
+	cmake --build build-bench -j $(JOBS) --target $(1)
+endef
+
 .PHONY: all build run test install test-asan test-terminals fuzz bench check-hard \
-	check-hard-builds check-hard-fuzz-build release test-release package test-package bench-chat \
+	check-hard-builds fuzz-build release test-release package test-package bench-chat \
 	bench-startup bench-peers clean
 
 all: build
@@ -60,37 +66,29 @@ test-asan:
 	  ctest --test-dir build-asan --output-on-failure -j $(JOBS)
 
 FUZZ_SECONDS ?= 60
-fuzz: export CXX = clang++
-fuzz: export CC = clang
-fuzz:
-	$(call configure,build-fuzz,$(FUZZ_OPTIONS))
-	cmake --build build-fuzz -j $(JOBS)
+fuzz: fuzz-build
 	scripts/run-fuzzers build-fuzz $(FUZZ_SECONDS)
 
 # Only the benchmark programs: the rest is tested by `make test`.
 bench:
-	$(call configure,build-bench,$(BENCH_OPTIONS))
-	cmake --build build-bench -j $(JOBS) --target kb_load kb_flood key_decode
+	$(call build_bench,kb_load kb_flood key_decode)
 	scripts/run-benchmarks build-bench
 
 # Exchanges per second against an older build's natter-tools, run in turn:
 #   make bench-chat BASELINE=/path/to/old/build/natter-tools
 bench-chat:
-	$(call configure,build-bench,$(BENCH_OPTIONS))
 	test -n "$(BASELINE)" || { echo "usage: make bench-chat BASELINE=OLD_NATTER_TOOLS"; exit 2; }
-	cmake --build build-bench -j $(JOBS) --target natter-tools
+	$(call build_bench,natter-tools)
 	python3 bench/chat_pair.py $(BASELINE) build-bench/natter-tools $(BENCH_ARGS)
 
 # From exec to the first prompt on the demo, and what it is spent on.
 bench-startup:
-	$(call configure,build-bench,$(BENCH_OPTIONS))
-	cmake --build build-bench -j $(JOBS) --target natter demo
+	$(call build_bench,natter demo)
 	python3 bench/startup.py build-bench/natter build-bench/demo
 
 # Natter beside other chatbot engines (needs scripts/install-deps --peers).
 bench-peers:
-	$(call configure,build-bench,$(BENCH_OPTIONS))
-	cmake --build build-bench -j $(JOBS) --target natter-tools
+	$(call build_bench,natter-tools)
 	cd bench/peers && npm ci --no-audit --no-fund
 	python3 bench/peers/run_peers.py build-bench/natter-tools $(BENCH_ARGS)
 
@@ -106,11 +104,13 @@ check-hard: build
 
 # The fuzzing build (clang) and the flooding benchmark that check-hard runs.
 check-hard-builds:
-	$(call configure,build-bench,$(BENCH_OPTIONS))
-	cmake --build build-bench -j $(JOBS) --target kb_flood
-	CXX=clang++ CC=clang $(MAKE) --no-print-directory check-hard-fuzz-build
+	$(call build_bench,kb_flood)
+	$(MAKE) --no-print-directory fuzz-build
 
-check-hard-fuzz-build:
+# The libFuzzer targets, built with clang.
+fuzz-build: export CXX = clang++
+fuzz-build: export CC = clang
+fuzz-build:
 	$(call configure,build-fuzz,$(FUZZ_OPTIONS))
 	cmake --build build-fuzz -j $(JOBS)
 

@@ -5,20 +5,15 @@
 // must work.
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <string>
 #include <string_view>
 
 #include "lettering/utf8.h"
 #include "tools/natter_file.h"
 
-namespace {
+#include "fuzz_check.h"
 
-void Check(bool ok) {
-  if (!ok) std::abort();
-}
-
-}  // namespace
+using natter::fuzz::Check;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using natter::tools::FileKind;

@@ -7,7 +7,6 @@
 // line by line to check the reader's promises.
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <string>
 
 #include "kb/file_platform_testing.h"
@@ -15,13 +14,9 @@
 #include "kb/marked_line_reader.h"
 #include "kb/topic_store.h"
 
-namespace {
+#include "fuzz_check.h"
 
-void Check(bool ok) {
-  if (!ok) std::abort();
-}
-
-}  // namespace
+using natter::fuzz::Check;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using natter::kb::testing::FilePlatform;

@@ -4,7 +4,6 @@
 // never longer than the field, and nothing may crash or read out of bounds.
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <string_view>
 #include <vector>
 
@@ -15,13 +14,9 @@
 #include "platform/memory_platform.h"
 #include "screen/windows.h"
 
-namespace {
+#include "fuzz_check.h"
 
-void Check(bool ok) {
-  if (!ok) std::abort();
-}
-
-}  // namespace
+using natter::fuzz::Check;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;

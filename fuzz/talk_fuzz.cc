@@ -7,7 +7,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -19,11 +18,11 @@
 #include "talk/reply_selection.h"
 #include "talk/word_list.h"
 
-namespace {
+#include "fuzz_check.h"
 
-void Check(bool ok) {
-  if (!ok) std::abort();
-}
+using natter::fuzz::Check;
+
+namespace {
 
 // Mostly glyph-code letters (80h and up), so that words form and match.
 std::string Glyphs(FuzzedDataProvider& in, std::size_t max) {

@@ -6,6 +6,9 @@ read the pane back with capture-pane, as a person would see it. The pane's
 own flags say whether a program left the alternate screen on or the cursor
 hidden, and `stty -g` before and after a run says whether the terminal modes
 came back.
+
+tools() runs natter-tools outside tmux, for the tests that only need its
+output.
 """
 
 import os
@@ -20,6 +23,14 @@ NATTER = os.environ.get("NATTER", "build/natter")
 NATTER_TOOLS = os.environ.get("NATTER_TOOLS", "build/natter-tools")
 SOURCE_DIR = os.environ.get("NATTER_SOURCE_DIR", ".")
 BINARY_DIR = os.environ.get("NATTER_BINARY_DIR", "build")
+
+
+def tools(*args, cwd=None, stdin=b""):
+    """natter-tools ARGS with STDIN (text or bytes) as its standard input."""
+    if isinstance(stdin, str):
+        stdin = stdin.encode()
+    return subprocess.run([NATTER_TOOLS, *args], cwd=cwd, input=stdin, capture_output=True,
+                          timeout=30)
 
 
 class Session:

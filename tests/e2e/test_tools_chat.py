@@ -4,7 +4,6 @@ and the same conversation as the terminal program's."""
 import os
 import re
 import shutil
-import subprocess
 import sys
 import tempfile
 import time
@@ -12,9 +11,8 @@ import unittest
 
 sys.path.insert(0, os.path.dirname(__file__))
 import natter_tmux  # noqa: E402
+from natter_tmux import tools  # noqa: E402
 
-TOOLS = os.environ.get("NATTER_TOOLS", "build/natter-tools")
-NATTER = os.environ.get("NATTER", "build/natter")
 BINARY_DIR = os.environ.get("NATTER_BINARY_DIR", "build")
 
 GREETING = "بگو"
@@ -33,11 +31,6 @@ SMALL_KB = """\
 """
 
 
-def tools(*args, cwd=None, stdin=""):
-    return subprocess.run([TOOLS] + list(args), cwd=cwd, input=stdin.encode(),
-                          capture_output=True, timeout=30)
-
-
 def make_files(directory, kb=SMALL_KB, log=">natter.log\n"):
     for name, text in (("small.kb", kb), ("small.set", " Natter\n<small.kb\n" + log)):
         src = os.path.join(directory, name + ".txt")
@@ -45,6 +38,17 @@ def make_files(directory, kb=SMALL_KB, log=">natter.log\n"):
             f.write(text)
         r = tools("import", src, "-o", os.path.join(directory, name))
         assert r.returncode == 0, r.stderr
+
+
+def demo_copy(test, prefix):
+    """A scratch directory with the built demo's files, removed after TEST."""
+    work = tempfile.mkdtemp(prefix=prefix)
+    test.addCleanup(shutil.rmtree, work, True)
+    demo = os.path.join(BINARY_DIR, "demo")
+    for name in os.listdir(demo):
+        if name.endswith((".kb", ".set")):
+            shutil.copy(os.path.join(demo, name), work)
+    return work
 
 
 def read(path):
@@ -132,13 +136,7 @@ class TerminalEquivalenceTest(unittest.TestCase):
              "کتاب Natter را ۲ بار خواندم", FAREWELL]
 
     def test_chat_and_the_terminal_program_agree(self):
-        demo = os.path.join(BINARY_DIR, "demo")
-        work = tempfile.mkdtemp(prefix="natter-equiv-")
-        self.addCleanup(shutil.rmtree, work, True)
-        for name in os.listdir(demo):
-            if name.endswith((".kb", ".set")):
-                shutil.copy(os.path.join(demo, name), work)
-
+        work = demo_copy(self, "natter-equiv-")
         with natter_tmux.Session(cwd=work) as s:
             s.run_natter("demo.set", "سارا", "NOAPPEND")
             s.wait_for("┌")          # the banner
@@ -189,12 +187,7 @@ class ReadmeConversationTest(unittest.TestCase):
         script = re.search(r"printf '([^']*)'", section).group(1)
         self.assertEqual(script.split("\\n")[:-1], typed)
 
-        demo = os.path.join(BINARY_DIR, "demo")
-        work = tempfile.mkdtemp(prefix="natter-readme-")
-        self.addCleanup(shutil.rmtree, work, True)
-        for name in os.listdir(demo):
-            if name.endswith((".kb", ".set")):
-                shutil.copy(os.path.join(demo, name), work)
+        work = demo_copy(self, "natter-readme-")
         r = tools("chat", "demo.set", cwd=work, stdin="\n".join(typed) + "\n")
         self.assertEqual(r.returncode, 0, r.stderr)
         self.assertEqual(r.stdout.decode().splitlines(), replies)

@@ -3,14 +3,12 @@ the expectations an author writes for a knowledge base."""
 
 import os
 import shutil
-import subprocess
 import sys
 import tempfile
 import unittest
 
 sys.path.insert(0, os.path.dirname(__file__))
-
-TOOLS = os.environ.get("NATTER_TOOLS", "build/natter-tools")
+from natter_tmux import tools  # noqa: E402
 
 KB = """\
 / a small knowledge base, with a group and a stem
@@ -26,11 +24,6 @@ KB = """\
 *این رو همین الان گفتی!
 !فقط یک کلمه؟
 """
-
-
-def tools(*args, cwd=None, stdin=""):
-    return subprocess.run([TOOLS] + list(args), cwd=cwd, input=stdin.encode(),
-                          capture_output=True, timeout=30)
 
 
 class ExplainTest(unittest.TestCase):
@@ -52,8 +45,7 @@ class ExplainTest(unittest.TestCase):
         for number, line in enumerate(lines, 1):
             if not line.startswith(b">"):
                 continue
-            r = subprocess.run([TOOLS, "export", "-", "--kb"], input=line + b"\r\n",
-                               capture_output=True, timeout=30)
+            r = tools("export", "-", "--kb", stdin=line + b"\r\n")
             if r.stdout.decode().strip() == ">" + keyword:
                 return number
         self.fail("no topic " + keyword)

@@ -3,17 +3,15 @@
 import glob
 import os
 import shutil
-import subprocess
+import sys
 import tempfile
 import unittest
 
-TOOLS = os.environ.get("NATTER_TOOLS", "build/natter-tools")
+sys.path.insert(0, os.path.dirname(__file__))
+from natter_tmux import tools  # noqa: E402
+
 SOURCE_DIR = os.environ.get("NATTER_SOURCE_DIR", ".")
 BINARY_DIR = os.environ.get("NATTER_BINARY_DIR", "build")
-
-
-def tools(*args, cwd=None, stdin=None):
-    return subprocess.run([TOOLS] + list(args), cwd=cwd, input=stdin, capture_output=True)
 
 
 class ToolsFilesTest(unittest.TestCase):

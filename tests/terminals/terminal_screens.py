@@ -98,6 +98,20 @@ def run(cmd, **kw):
     return subprocess.run(cmd, check=True, capture_output=True, **kw)
 
 
+def settled(take, what, timeout=10.0):
+    """What take() gives once two takes 0.3 s apart are the same."""
+    time.sleep(0.3)
+    last = take()
+    end = time.monotonic() + timeout
+    while time.monotonic() < end:
+        time.sleep(0.3)
+        now = take()
+        if now == last:
+            return now
+        last = now
+    raise RuntimeError(what + " did not settle")
+
+
 class Display:
     """A private Xvfb server; its number is chosen by the server itself."""
 
@@ -162,16 +176,7 @@ class Window:
 
     def settled(self, timeout=10.0):
         """A screenshot once two taken 0.3 s apart are the same."""
-        time.sleep(0.3)
-        last = self.shot()
-        end = time.monotonic() + timeout
-        while time.monotonic() < end:
-            time.sleep(0.3)
-            now = self.shot()
-            if now == last:
-                return now
-            last = now
-        raise RuntimeError("the window did not settle")
+        return settled(self.shot, "the window", timeout)
 
     def type(self, how, text):
         if how == "key":
@@ -218,16 +223,7 @@ class Tmux:
         return cursor.strip() + b"\n" + cells
 
     def settled(self, timeout=10.0):
-        time.sleep(0.3)
-        last = self.capture()
-        end = time.monotonic() + timeout
-        while time.monotonic() < end:
-            time.sleep(0.3)
-            now = self.capture()
-            if now == last:
-                return now
-            last = now
-        raise RuntimeError("tmux did not settle")
+        return settled(self.capture, "tmux", timeout)
 
     def type(self, how, text):
         if how == "key":
