@@ -17,6 +17,7 @@ BINARY_DIR = os.environ.get("NATTER_BINARY_DIR", "build")
 class ToolsFilesTest(unittest.TestCase):
     def setUp(self):
         self.dir = tempfile.mkdtemp(prefix="natter-tools-")
+        self.addCleanup(shutil.rmtree, self.dir, True)
 
     def path(self, name):
         return os.path.join(self.dir, name)
@@ -167,6 +168,7 @@ class ToolsFilesTest(unittest.TestCase):
         shutil.copytree(os.path.join(BINARY_DIR, "demo"), demo,
                         ignore=shutil.ignore_patterns("natter.log"))
         elsewhere = tempfile.mkdtemp(prefix="natter-cwd-")
+        self.addCleanup(shutil.rmtree, elsewhere, True)
         r = tools("lint", os.path.join(demo, "demo.set"), cwd=elsewhere)
         self.assertEqual((r.returncode, r.stdout, r.stderr), (0, b"", b""))
         r = tools("chat", os.path.join(demo, "demo.set"), cwd=elsewhere, stdin="سلام\n".encode())
