@@ -16,9 +16,7 @@
 #include <curses.h>
 #include <term.h>
 
-#include "lettering/glyph_display.h"
 #include "lettering/glyph_input.h"
-#include "lettering/persian_text.h"
 #include "lettering/utf8.h"
 #include "platform/end_signal.h"
 #include "platform/headless_platform.h"
