@@ -16,17 +16,6 @@ void PutChar(Console& con, int col, int row, std::uint8_t c) {
   con.Video().SetChar(VideoMem::CellNumber(col, row), c);
 }
 
-void WriteRightAligned(Console& con, int col, int row, const std::uint8_t* text, int size,
-                       bool set_attr, std::uint8_t attr) {
-  // Byte i of the text goes to cell last - (size - 1 - i); cells off the
-  // screen are left out.
-  const int last = VideoMem::CellNumber(col, row);
-  const int first = std::max(last - size + 1, 0);
-  const int end = std::min(last + 1, kCellCount);
-  if (first >= end) return;
-  con.Video().SetRun(first, text + (first - (last - size + 1)), end - first, set_attr, attr);
-}
-
 }  // namespace
 
 const std::array<Text, 7> FrameStyles = {
@@ -94,7 +83,7 @@ void WriteAt(Console& con, int col, int row, const Text& text) {
 }
 
 void WriteAtAttr(Console& con, int col, int row, const Text& text, std::uint8_t attr) {
-  WriteRightAligned(con, col, row, text.data(), static_cast<int>(text.size()), true, attr);
+  WriteRightAligned(con, col, row, text.data(), text.size(), true, attr);
 }
 
 void ShowHeader(Console& con, const HeaderTexts& texts) {
@@ -110,21 +99,13 @@ void ShowHeader(Console& con, const HeaderTexts& texts) {
 void TranscriptLine(Console& con, const Text& text) {
   // Rows are cut from the end of the text: the upper row takes the last 80
   // characters, since national text reads from the right.
-  if (text.size() <= static_cast<std::size_t>(kColumns)) {
-    WriteAt(con, kColumns, kRows, text);
+  const std::size_t width = static_cast<std::size_t>(kColumns);
+  for (std::size_t end = text.size();; end -= width) {
+    const std::size_t n = std::min(end, width);
+    WriteAt(con, kColumns, kRows, text.data() + (end - n), n);
     con.GotoXY(1, WindowRecord(con).height);
     con.WriteLn();
-    return;
-  }
-  Text rest = text;
-  for (;;) {
-    const bool more = rest.size() > static_cast<std::size_t>(kColumns);
-    const Text row = more ? rest.Last(kColumns) : rest;
-    WriteAt(con, kColumns, kRows, row);
-    con.GotoXY(1, WindowRecord(con).height);
-    con.WriteLn();
-    if (!more) return;
-    rest.Cut(rest.size() - kColumns);
+    if (end <= width) return;
   }
 }
 

@@ -42,15 +42,21 @@ void DrawShadow(Console& con, int x1, int y1, int x2, int y2);
 // characters run left and, past column 1, on to column 80 of the row above.
 // Cells before the screen's first cell are clipped. Attributes unchanged.
 void WriteAt(Console& con, int col, int row, const Text& text);
-// The same for the `n` bytes at `bytes`. REQUIRES: n <= 255.
-inline void WriteAt(Console& con, int col, int row, const std::uint8_t* bytes, std::size_t n) {
+// Writes the `n` bytes at `bytes` right-aligned as WriteAt does, and with
+// `set_attr` sets each written cell's attribute to `attr`. REQUIRES: n <= 255.
+inline void WriteRightAligned(Console& con, int col, int row, const std::uint8_t* bytes,
+                              std::size_t n, bool set_attr, std::uint8_t attr) {
   // Byte i goes to cell last - (n - 1 - i); cells off the screen are left
   // out.
   const int last = VideoMem::CellNumber(col, row);
   const int from = last - static_cast<int>(n) + 1;
   const int first = std::max(from, 0);
   const int end = std::min(last + 1, kCellCount);
-  if (first < end) con.Video().SetRun(first, bytes + (first - from), end - first, false, 0);
+  if (first < end) con.Video().SetRun(first, bytes + (first - from), end - first, set_attr, attr);
+}
+// The same as WriteAt for the `n` bytes at `bytes`. REQUIRES: n <= 255.
+inline void WriteAt(Console& con, int col, int row, const std::uint8_t* bytes, std::size_t n) {
+  WriteRightAligned(con, col, row, bytes, n, false, 0);
 }
 // As WriteAt, and sets each written cell's attribute.
 void WriteAtAttr(Console& con, int col, int row, const Text& text, std::uint8_t attr);

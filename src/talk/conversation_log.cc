@@ -15,13 +15,25 @@ constexpr std::uint8_t kDateSeparator = '/';
 constexpr std::uint8_t kTimeKind = 3;  // hours, minutes, seconds
 constexpr std::size_t kTitlePadding = 30;
 
-std::string LineBytes(const Text& t) {
-  std::string line;
-  if (t.size() < ConversationLog::kLineEnd) line.assign(ConversationLog::kLineEnd - t.size(), ' ');
-  line += t.view();
-  line += "\r\n";
-  return line;
-}
+// Padding, text and line end: at most 77 + 255 + 2 bytes, built in place.
+class LogLineBytes {
+ public:
+  explicit LogLineBytes(const Text& t) {
+    if (t.size() < ConversationLog::kLineEnd) {
+      n_ = ConversationLog::kLineEnd - t.size();
+      std::memset(bytes_, ' ', n_);
+    }
+    std::memcpy(bytes_ + n_, t.data(), t.size());
+    n_ += t.size();
+    bytes_[n_++] = '\r';
+    bytes_[n_++] = '\n';
+  }
+  std::string_view view() const { return std::string_view(bytes_, n_); }
+
+ private:
+  char bytes_[ConversationLog::kLineEnd + Text::kMax + 2];
+  std::size_t n_ = 0;
+};
 
 }  // namespace
 
@@ -59,32 +71,21 @@ void ConversationLog::CannotOpen(const std::string& reason) {
 bool ConversationLog::IsLog() {
   // A log begins with the first line of a header, this release's or an
   // earlier one's; every title has the same length.
-  const std::string first = LineBytes(texts_.LogTitle + base::Spaces(kTitlePadding));
-  std::string start(first.size(), '\0');
+  const LogLineBytes first(texts_.LogTitle + base::Spaces(kTitlePadding));
+  std::string start(first.view().size(), '\0');
   const long n = file_->ReadAt(0, start.data(), start.size());
-  if (n != static_cast<long>(first.size())) return false;
-  if (start == first) return true;
+  if (n != static_cast<long>(start.size())) return false;
+  if (start == first.view()) return true;
   for (const Text& title : texts_.EarlierLogTitles) {
-    if (start == LineBytes(title + base::Spaces(kTitlePadding))) return true;
+    if (start == LogLineBytes(title + base::Spaces(kTitlePadding)).view()) return true;
   }
   return false;
 }
 
 void ConversationLog::LogLine(const Text& t) {
   if (!LogOpen()) return;
-  // Padding, text and line end: at most 77 + 255 + 2 bytes, built in place.
-  char line[kLineEnd + Text::kMax + 2];
-  std::size_t n = 0;
-  if (t.size() < kLineEnd) {
-    n = kLineEnd - t.size();
-    std::memset(line, ' ', n);
-  }
-  std::memcpy(line + n, t.data(), t.size());
-  n += t.size();
-  line[n++] = '\r';
-  line[n++] = '\n';
   // One write per line: a line is either in the file whole or not at all.
-  if (!file_->Write(std::string_view(line, n))) WriteFailed(file_->Error());
+  if (!file_->Write(LogLineBytes(t).view())) WriteFailed(file_->Error());
 }
 
 void ConversationLog::WriteLogHeader(const Text& person_name) {

@@ -82,8 +82,8 @@ class ConversationLog {
  private:
   [[noreturn]] void WriteFailed(int error);
   [[noreturn]] void CannotOpen(const std::string& reason);
-  // Whether the open file may be written to as a log; what to write before
-  // the first line when the file does not end in a line end.
+  // Whether the open file may be written to as a log: it begins with a
+  // header's title line, this release's or an earlier one's.
   bool IsLog();
 
   platform::Platform& p_;

@@ -12,16 +12,21 @@
 namespace natter::talk {
 namespace {
 
+// Two topics (سلام: R1 R2, کتاب: K1) and two replies in each pool
+// (defaults D1 D2, repeats P1 P2, single words S1 S2).
+void FillStore(kb::TopicStore& store) {
+  AddTopic(store, "سلام", {Text("R1"), Text("R2")});
+  AddTopic(store, "کتاب", {Text("K1")});
+  for (const char* r : {"D1", "D2"}) store.AppendResponce(Text(r), kb::Pool::kDefault);
+  for (const char* r : {"P1", "P2"}) store.AppendResponce(Text(r), kb::Pool::kRepeat);
+  for (const char* r : {"S1", "S2"}) store.AppendResponce(Text(r), kb::Pool::kSingleWord);
+}
 
 class ReplySelectionTest : public ::testing::Test {
  protected:
   ReplySelectionTest() {
-    AddTopic(store_, "سلام", {Text("R1"), Text("R2")});
-    AddTopic(store_, "کتاب", {Text("K1")});
+    FillStore(store_);
     AddTopic(store_, "خالی", {});
-    for (const char* r : {"D1", "D2"}) store_.AppendResponce(Text(r), kb::Pool::kDefault);
-    for (const char* r : {"P1", "P2"}) store_.AppendResponce(Text(r), kb::Pool::kRepeat);
-    for (const char* r : {"S1", "S2"}) store_.AppendResponce(Text(r), kb::Pool::kSingleWord);
   }
 
   Text Answer(const Text& input, const Text& previous) {
@@ -112,11 +117,7 @@ TEST_F(ReplySelectionTest, ScriptedExchanges) {
   for (const auto& c : cases) {
     platform::MemoryPlatform p;
     kb::TopicStore store(p);
-    AddTopic(store, "سلام", {Text("R1"), Text("R2")});
-    AddTopic(store, "کتاب", {Text("K1")});
-    for (const char* r : {"D1", "D2"}) store.AppendResponce(Text(r), kb::Pool::kDefault);
-    for (const char* r : {"P1", "P2"}) store.AppendResponce(Text(r), kb::Pool::kRepeat);
-    for (const char* r : {"S1", "S2"}) store.AppendResponce(Text(r), kb::Pool::kSingleWord);
+    FillStore(store);
     ReplySelector selector(p, store, t);
     RandomGenerator reference;
     for (int i = 0; i < c.skip; ++i) {
@@ -189,11 +190,7 @@ TEST(ReplyObserverTest, IsToldTheRuleThatGaveEachReply) {
   for (const auto& c : cases) {
     platform::MemoryPlatform p;
     kb::TopicStore store(p);
-    AddTopic(store, "سلام", {Text("R1"), Text("R2")});
-    AddTopic(store, "کتاب", {Text("K1")});
-    for (const char* r : {"D1", "D2"}) store.AppendResponce(Text(r), kb::Pool::kDefault);
-    for (const char* r : {"P1", "P2"}) store.AppendResponce(Text(r), kb::Pool::kRepeat);
-    for (const char* r : {"S1", "S2"}) store.AppendResponce(Text(r), kb::Pool::kSingleWord);
+    FillStore(store);
     ReplySelector selector(p, store, t);
     DecisionLog log;
     selector.SetObserver(&log);

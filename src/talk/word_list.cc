@@ -19,26 +19,17 @@ void ClearWords(WordList& list) {
   list.LastTopic = nullptr;
 }
 
-namespace {
-
-// AddWord for the word `n` bytes long at `bytes`. REQUIRES: n <= 25.
-void AddWordBytes(WordList& list, const std::uint8_t* bytes, std::size_t n,
-                  std::uint8_t position, const kb::TopicStore& store) {
+void AddWord(WordList& list, const Text& word, std::uint8_t position,
+             const kb::TopicStore& store) {
   if (list.Count >= WordList::kMaxWords) return;
   WordEntry& entry = list.Words[list.Count++];
-  entry.Text = Text::FromBytes(bytes, n);
+  entry.Text = word;
+  entry.Text.Cut(WordEntry::kMax);
   entry.Position = position;
-  Text key = Text::FromBytes(bytes, n);
+  Text key = entry.Text;
   kb::NormalizeWord(key);
   entry.Topic = store.FindTopic(key);
   if (entry.Topic != nullptr) list.LastTopic = entry.Topic;
-}
-
-}  // namespace
-
-void AddWord(WordList& list, const Text& word, std::uint8_t position,
-             const kb::TopicStore& store) {
-  AddWordBytes(list, word.data(), std::min(word.size(), WordEntry::kMax), position, store);
 }
 
 void SplitInput(const Text& input, WordList& list, const kb::TopicStore& store) {

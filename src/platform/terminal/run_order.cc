@@ -7,7 +7,11 @@
 namespace natter::platform {
 namespace {
 
-bool EndsRun(char32_t c) { return c == U' ' || c == U'\0' || (c >= 0x2500 && c <= 0x259F); }
+// Box-drawing and block characters, which both terminals lay out apart from
+// the text beside them.
+bool IsFrameChar(char32_t c) { return c >= 0x2500 && c <= 0x259F; }
+
+bool EndsRun(char32_t c) { return c == U' ' || c == U'\0' || IsFrameChar(c); }
 
 // Letters and digits of the Arabic script. The Arabic comma, semicolon,
 // question mark and tatweel belong to no script and decide nothing.
@@ -78,7 +82,7 @@ std::u32string OrderForMlterm(const std::u32string& shown) {
   std::size_t start = 0;
   bool after_frame = false;
   for (std::size_t i = 0; i <= shown.size(); ++i) {
-    const bool frame = i < shown.size() && shown[i] >= 0x2500 && shown[i] <= 0x259F;
+    const bool frame = i < shown.size() && IsFrameChar(shown[i]);
     if (!frame && i < shown.size()) continue;
     out += lettering::ForBidiTerminal(
         std::u32string_view(shown).substr(start, i - start),

@@ -16,9 +16,7 @@
 #include <curses.h>
 #include <term.h>
 
-#include "lettering/glyph_display.h"
 #include "lettering/glyph_input.h"
-#include "lettering/persian_text.h"
 #include "lettering/utf8.h"
 #include "platform/end_signal.h"
 #include "platform/headless_platform.h"
@@ -115,6 +113,14 @@ void WriteAll(const char* s) {
     s += w;
     n -= static_cast<std::size_t>(w);
   }
+}
+
+// Turns the terminal's own bidi layout back on, once.
+void HandBackLayout() {
+  if (g_restored) return;
+  WriteAll(kBidiImplicit);
+  WriteAll(kMltermCtl);
+  g_restored = 1;
 }
 
 // One row of cells as the terminal is given it: in screen order, or, for a
@@ -240,9 +246,7 @@ TerminalPlatform::~TerminalPlatform() { RestoreTerminal(); }
 void TerminalPlatform::RestoreTerminal() {
   if (started_ && !g_restored) {
     endwin();
-    WriteAll(kBidiImplicit);
-    WriteAll(kMltermCtl);
-    g_restored = 1;
+    HandBackLayout();
   }
 }
 
@@ -444,17 +448,11 @@ void TerminalPlatform::EndProcess(int code) {
   const LastScreenOrder order = run_shaping_ ? LastScreenOrder::kRunShaping
                                 : mlterm     ? LastScreenOrder::kBidiLayout
                                              : LastScreenOrder::kCells;
-  const auto hand_back = [restore] {
-    if (!restore || g_restored) return;
-    WriteAll(kBidiImplicit);
-    WriteAll(kMltermCtl);
-    g_restored = 1;
-  };
-  if (mlterm) hand_back();
+  if (restore && mlterm) HandBackLayout();
   const std::string text = LastScreenText(Video(), order);
   std::fwrite(text.data(), 1, text.size(), stdout);
   std::fflush(stdout);
-  hand_back();
+  if (restore) HandBackLayout();
   std::exit(code);
 }
 
