@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <charconv>
 #include <cstring>
 #include <map>
 #include <functional>
@@ -183,7 +184,9 @@ class BytesFile : public platform::InputFile {
 
 class Linter {
  public:
-  Linter(const LintOpener& open, LintResult* result) : open_(open), result_(*result) {}
+  // With `lines`, findings go there rather than into result->findings.
+  Linter(const LintOpener& open, LintResult* result, LintLines* lines)
+      : open_(open), result_(*result), lines_(lines) {}
 
   // One knowledge base without a setup file: every check but the pools.
   void LoneKnowledgeBase(const std::string& path) {
@@ -200,6 +203,7 @@ class Linter {
       return;
     }
     Finish("", 0, false);
+    Flush();
   }
 
   void BytesKnowledgeBase(const std::string& name, const std::string& bytes,
@@ -248,12 +252,44 @@ class Linter {
     }
     ends.Report(path, &result_.findings);
     Finish(path, last_line, true);
+    Flush();
   }
 
  private:
   void Note(const std::string& file, std::uint64_t line, std::string message,
             bool stops_loading = false) {
+    if (Final()) {
+      lines_->Add(file, Where(line), {message});
+      return;
+    }
     result_.findings.push_back({file, Where(line), std::move(message), stops_loading});
+  }
+  // Note for a message in parts, put together only when it is kept.
+  void Note(const std::string& file, std::uint64_t line,
+            std::initializer_list<std::string_view> message) {
+    if (Final()) {
+      lines_->Add(file, Where(line), message);
+      return;
+    }
+    std::string m;
+    std::size_t size = 0;
+    for (std::string_view part : message) size += part.size();
+    m.reserve(size);
+    for (std::string_view part : message) m.append(part);
+    result_.findings.push_back({file, Where(line), std::move(m)});
+  }
+  // Whether a finding made now goes straight into the lines: none is
+  // waiting before it, and no topic is open (a merge with another file
+  // would be noted before the findings of its reply lines).
+  bool Final() const {
+    return lines_ != nullptr && result_.findings.empty() && !topic_.is_open;
+  }
+  // With lines, the findings kept so far go there; the caller makes sure
+  // that no later finding can come before them.
+  void Flush() {
+    if (lines_ == nullptr) return;
+    for (const LintFinding& f : result_.findings) lines_->Add(f.file, f.line, {f.message});
+    result_.findings.clear();
   }
 
   void NoteTooLong(const std::string& file, const kb::MarkedLine& line, std::size_t keep) {
@@ -543,15 +579,9 @@ class Linter {
       for (std::uint8_t c : written) {
         if (!lettering::IsLetter(c)) {
           // Made in one piece: a file may give this finding for every topic.
-          static constexpr std::string_view kParts[] = {
-              "keyword \"", "\" holds \"", "\", which is not a letter; no typed word can find it"};
-          const std::string shown = Shown(written);
-          const std::string& glyph = ShownGlyph(c);
-          std::string m;
-          m.reserve(kParts[0].size() + shown.size() + kParts[1].size() + glyph.size() +
-                    kParts[2].size());
-          m.append(kParts[0]).append(shown).append(kParts[1]).append(glyph).append(kParts[2]);
-          Note(file, line.number, std::move(m));
+          Note(file, line.number,
+               {"keyword \"", Shown(written), "\" holds \"", ShownGlyph(c),
+                "\", which is not a letter; no typed word can find it"});
           break;
         }
       }
@@ -569,8 +599,12 @@ class Linter {
   // now, when the table's slot for it has had the time to come from memory
   // (a million topics make a table far larger than the caches). A merge
   // with another file is noted where the topic line's findings end.
+  // With lines, every finding so far is final then.
   void EndTopic() {
-    if (!topic_.is_open) return;
+    if (!topic_.is_open) {
+      Flush();
+      return;
+    }
     topic_.is_open = false;
     const auto [at, fresh] = topics_.FindOrAdd(topic_.keyword.view(), topic_.written.view(),
                                                topic_.hash, topic_.file, topic_.line);
@@ -586,6 +620,7 @@ class Linter {
            "keyword " + Quoted(Shown(topic_.written)) + " is also defined in " +
                files_[first.file] + ":" + std::to_string(first.line) + "; the replies merge"});
     }
+    Flush();
   }
 
   void Finish(const std::string& setup, std::uint64_t last_line, bool pools) {
@@ -670,6 +705,7 @@ class Linter {
 
   const LintOpener& open_;
   LintResult& result_;
+  LintLines* lines_;
   std::map<std::string, std::uint64_t> loaded_;  // knowledge base name -> setup line
   std::vector<std::string> files_;               // knowledge bases in the order read
   TopicTable topics_;  // normalised keyword -> first definition
@@ -698,15 +734,36 @@ std::string LintFinding::ToString() const {
   return file + ":" + std::to_string(line) + ": " + message;
 }
 
-LintResult LintSetup(const std::string& setup_path, const LintOpener& open) {
+void LintLines::Add(std::string_view file, std::uint64_t line,
+                    std::initializer_list<std::string_view> message) {
+  char number[24];
+  const std::string_view digits(
+      number, static_cast<std::size_t>(std::to_chars(number, number + sizeof number, line).ptr -
+                                        number));
+  std::size_t size = file.size() + 1 + digits.size() + 2 + 1;
+  for (std::string_view part : message) size += part.size();
+  // A block is never grown: its lines stay where they were written.
+  constexpr std::size_t kBlock = std::size_t{1} << 20;
+  if (blocks_.empty() || blocks_.back().capacity() - blocks_.back().size() < size) {
+    blocks_.emplace_back();
+    blocks_.back().reserve(std::max(kBlock, size));
+  }
+  std::string& b = blocks_.back();
+  b.append(file).append(1, ':').append(digits).append(": ");
+  for (std::string_view part : message) b.append(part);
+  b.push_back('\n');
+}
+
+LintResult LintSetup(const std::string& setup_path, const LintOpener& open, LintLines* lines) {
   LintResult result;
-  Linter(open, &result).Setup(setup_path);
+  Linter(open, &result, lines).Setup(setup_path);
   return result;
 }
 
-LintResult LintKnowledgeBase(const std::string& kb_path, const LintOpener& open) {
+LintResult LintKnowledgeBase(const std::string& kb_path, const LintOpener& open,
+                             LintLines* lines) {
   LintResult result;
-  Linter(open, &result).LoneKnowledgeBase(kb_path);
+  Linter(open, &result, lines).LoneKnowledgeBase(kb_path);
   return result;
 }
 
@@ -717,7 +774,7 @@ std::vector<LintFinding> LintKnowledgeBaseBytes(const std::string& name, const s
     *error = ENOENT;
     return std::unique_ptr<platform::InputFile>();
   };
-  Linter(none, &result).BytesKnowledgeBase(name, bytes, source_lines);
+  Linter(none, &result, nullptr).BytesKnowledgeBase(name, bytes, source_lines);
   return result.findings;
 }
 

@@ -15,8 +15,10 @@
 
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/files.h"
@@ -39,6 +41,23 @@ struct LintFinding {
 using LintOpener =
     std::function<std::unique_ptr<platform::InputFile>(const std::string& path, int* error)>;
 
+// The findings as lint prints them, one line each ("FILE:LINE: message" and
+// a line end) in the order found, kept in blocks of about a mebibyte: a run
+// that finds a million problems makes a million lines, not a million
+// strings.
+class LintLines {
+ public:
+  // Adds the line of a finding whose message is the parts one after another.
+  void Add(std::string_view file, std::uint64_t line,
+           std::initializer_list<std::string_view> message);
+  bool empty() const { return blocks_.empty(); }
+  // The lines, each block a run of whole lines.
+  const std::vector<std::string>& blocks() const { return blocks_; }
+
+ private:
+  std::vector<std::string> blocks_;
+};
+
 struct LintResult {
   bool setup_opened = true;  // false: the setup file itself could not be read
   std::string setup_error;   // why, when it could not
@@ -47,11 +66,17 @@ struct LintResult {
 
 // Checks `setup_path` and every knowledge base its "<" lines name, finding
 // each name exactly as Natter would (as given, else beside the setup file).
-LintResult LintSetup(const std::string& setup_path, const LintOpener& open);
+// With `lines`, the findings go into it as their lines, in the same order,
+// as soon as no later finding can come before them, and `findings` stays
+// empty; when the setup file cannot be read, what it holds is no result.
+LintResult LintSetup(const std::string& setup_path, const LintOpener& open,
+                     LintLines* lines = nullptr);
 
 // Checks one knowledge base on its own, as if a setup file loaded only it;
-// the pools are not checked, since other files may fill them.
-LintResult LintKnowledgeBase(const std::string& kb_path, const LintOpener& open);
+// the pools are not checked, since other files may fill them. `lines` as
+// for LintSetup.
+LintResult LintKnowledgeBase(const std::string& kb_path, const LintOpener& open,
+                             LintLines* lines = nullptr);
 
 // The knowledge-base checks of one file already in memory, named `name`:
 // what `natter-tools import` refuses (stops_loading) and warns about. Texts

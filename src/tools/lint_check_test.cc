@@ -326,5 +326,71 @@ TEST(LintSetup, ManyTopicsKeepTheirFirstDefinitionAndTheirReplies) {
             expected);
 }
 
+// Findings written as their lines as soon as they are final are the
+// findings kept to the end, in the same order, line for line: a merge noted
+// before its topic's reply-line findings, stems noted at the end of their
+// file, line ends, topics without replies, pools, a missing file, a log
+// name; and more than a block of them.
+TEST(LintSetup, FindingsAsLinesAreTheFindingsInOrder) {
+  std::string many;
+  for (int i = 0; i < 12000; ++i) many += ">x" + std::to_string(i) + "\n:پاسخ\n";
+  std::map<std::string, std::string> sources = {
+      {"s.set", " Natter\n<a.kb\n<b.kb\n<none.kb\n<c.kb\n<many.kb\n>/tmp/natter.log\n"},
+      {"a.kb", ">hello\n:سلام\n>دل+\n:دلت گرفته؟\n>سلام\n"},
+      {"b.kb", ">hello\n:" + std::string(300, 'y') + "\n:باز\n>خسته+\n:خسته نباشی\n>خستم\n:چرا؟\n"},
+      {"many.kb", many}};
+  std::map<std::string, std::string> files;
+  for (const auto& [name, text] : sources) {
+    const FileKind kind = name.find(".set") != std::string::npos ? FileKind::kSetup
+                                                                 : FileKind::kKnowledgeBase;
+    files[name] = ImportSource(kind, text, false).bytes;
+  }
+  files["c.kb"] = ">ب\n:\xE1\r\n>1\n:\xE1\n";  // line ends, a digit
+  const LintOpener open = [&](const std::string& path, int* error) {
+    auto it = files.find(path);
+    if (it == files.end()) {
+      *error = ENOENT;
+      return std::unique_ptr<platform::InputFile>();
+    }
+    return std::unique_ptr<platform::InputFile>(new StringFile(it->second));
+  };
+  for (const bool setup : {true, false}) {
+    const std::string path = setup ? "s.set" : "b.kb";
+    const LintResult kept = setup ? LintSetup(path, open) : LintKnowledgeBase(path, open);
+    LintLines lines;
+    const LintResult written =
+        setup ? LintSetup(path, open, &lines) : LintKnowledgeBase(path, open, &lines);
+    std::string want;
+    for (const LintFinding& f : kept.findings) want += f.ToString() + "\n";
+    std::string got;
+    for (const std::string& block : lines.blocks()) {
+      ASSERT_FALSE(block.empty());
+      EXPECT_EQ(block.back(), '\n');  // blocks hold whole lines
+      got += block;
+    }
+    EXPECT_TRUE(written.setup_opened);
+    EXPECT_TRUE(written.findings.empty());
+    // The first line that differs, not all twelve thousand.
+    const std::size_t at = static_cast<std::size_t>(
+        std::mismatch(got.begin(), got.end(), want.begin(), want.end()).first - got.begin());
+    const std::size_t from = got.rfind('\n', at) == std::string::npos ? 0 : got.rfind('\n', at);
+    EXPECT_EQ(got.size(), want.size()) << path;
+    EXPECT_EQ(at, got.size()) << path << ": lines differ from " << got.substr(from, 200)
+                              << " against " << want.substr(from, 200);
+    EXPECT_EQ(lines.empty(), kept.findings.empty());
+    if (setup) {
+      EXPECT_GT(lines.blocks().size(), 1u);
+      EXPECT_NE(want.find("is also defined in a.kb:1; the replies merge\nb.kb:2: text is 300"),
+                std::string::npos);
+    }
+  }
+  LintLines none;
+  files["p.kb"] = ImportSource(FileKind::kKnowledgeBase, kPools, false).bytes;
+  files["k.kb"] = ImportSource(FileKind::kKnowledgeBase, ">سلام\n:درود\n", false).bytes;
+  files["ok.set"] = ImportSource(FileKind::kSetup, "<k.kb\n<p.kb\n", false).bytes;
+  EXPECT_TRUE(LintSetup("ok.set", open, &none).findings.empty());
+  EXPECT_TRUE(none.empty());
+}
+
 }  // namespace
 }  // namespace natter::tools
