@@ -73,8 +73,7 @@ int Run(int argc, char** argv) {
     std::fprintf(stderr, "natter-tools lint: %s\n", r.setup_error.c_str());
     return kExitUsage;
   }
-  for (const std::string& block : lines.blocks())
-    std::fwrite(block.data(), 1, block.size(), stdout);
+  for (std::string_view block : lines.Blocks()) std::fwrite(block.data(), 1, block.size(), stdout);
   return lines.empty() ? kExitOk : kExitProblems;
 }
 

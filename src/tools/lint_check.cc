@@ -149,11 +149,30 @@ class TopicTable {
     std::uint32_t number;  // 0: empty; else 1 + a record's index
     std::uint32_t hash;    // of its keyword
   };
+  // The slots as an array over their block (all zero: all empty), which
+  // for a million topics is far larger than the caches; from the system as
+  // huge pages where it has them, as the knowledge store's index.
+  class Slots {
+   public:
+    explicit Slots(std::size_t n = 0)
+        : block_(n * sizeof(Slot), /*zeroed=*/true), size_(n) {}
+    std::size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    Slot& operator[](std::size_t i) { return reinterpret_cast<Slot*>(block_.data())[i]; }
+    const Slot& operator[](std::size_t i) const {
+      return reinterpret_cast<const Slot*>(block_.data())[i];
+    }
+
+   private:
+    kb::SystemBlock block_;
+    std::size_t size_;
+  };
   void Grow() {
-    std::vector<Slot> old = std::move(slots_);
-    slots_.assign(old.empty() ? 1024 : 2 * old.size(), Slot{0, 0});
+    const Slots old = std::move(slots_);
+    slots_ = Slots(old.empty() ? 1024 : 2 * old.size());
     const std::size_t mask = slots_.size() - 1;
-    for (const Slot& slot : old) {
+    for (std::size_t i = 0; i < old.size(); ++i) {
+      const Slot slot = old[i];
       if (slot.number == 0) continue;
       std::size_t at = slot.hash & mask;
       while (slots_[at].number != 0) at = (at + 1) & mask;
@@ -162,7 +181,7 @@ class TopicTable {
   }
 
   std::vector<TopicRecord> records_;
-  std::vector<Slot> slots_;
+  Slots slots_;
   std::string texts_;                 // each text as a length byte and its bytes
 };
 
@@ -742,16 +761,31 @@ void LintLines::Add(std::string_view file, std::uint64_t line,
                                         number));
   std::size_t size = file.size() + 1 + digits.size() + 2 + 1;
   for (std::string_view part : message) size += part.size();
-  // A block is never grown: its lines stay where they were written.
-  constexpr std::size_t kBlock = std::size_t{1} << 20;
-  if (blocks_.empty() || blocks_.back().capacity() - blocks_.back().size() < size) {
-    blocks_.emplace_back();
-    blocks_.back().reserve(std::max(kBlock, size));
+  if (blocks_.empty() || blocks_.back().memory.size() - blocks_.back().used < size) {
+    // Each block twice the one before, from 64 KiB to 8 MiB: a few
+    // findings take little memory, a million few blocks.
+    constexpr std::size_t kFirst = std::size_t{64} << 10, kLargest = std::size_t{8} << 20;
+    const std::size_t next =
+        blocks_.empty() ? kFirst : std::min(kLargest, 2 * blocks_.back().memory.size());
+    blocks_.push_back({kb::SystemBlock(std::max(next, size), /*zeroed=*/false), 0});
   }
-  std::string& b = blocks_.back();
-  b.append(file).append(1, ':').append(digits).append(": ");
-  for (std::string_view part : message) b.append(part);
-  b.push_back('\n');
+  Block& b = blocks_.back();
+  char* out = reinterpret_cast<char*>(b.memory.data()) + b.used;
+  auto put = [&out](std::string_view t) { out = std::copy(t.begin(), t.end(), out); };
+  put(file);
+  put(":");
+  put(digits);
+  put(": ");
+  for (std::string_view part : message) put(part);
+  put("\n");
+  b.used += size;
+}
+
+std::vector<std::string_view> LintLines::Blocks() const {
+  std::vector<std::string_view> all;
+  for (const Block& b : blocks_)
+    all.emplace_back(reinterpret_cast<const char*>(b.memory.data()), b.used);
+  return all;
 }
 
 LintResult LintSetup(const std::string& setup_path, const LintOpener& open, LintLines* lines) {

@@ -21,6 +21,7 @@
 #include <string_view>
 #include <vector>
 
+#include "kb/arena.h"
 #include "platform/files.h"
 
 namespace natter::tools {
@@ -42,8 +43,9 @@ using LintOpener =
     std::function<std::unique_ptr<platform::InputFile>(const std::string& path, int* error)>;
 
 // The findings as lint prints them, one line each ("FILE:LINE: message" and
-// a line end) in the order found, kept in blocks of about a mebibyte: a run
-// that finds a million problems makes a million lines, not a million
+// a line end) in the order found, kept in blocks that grow to 8 MiB (from
+// the system as huge pages where it has them, as the knowledge store's): a
+// run that finds a million problems makes a million lines, not a million
 // strings.
 class LintLines {
  public:
@@ -52,10 +54,14 @@ class LintLines {
            std::initializer_list<std::string_view> message);
   bool empty() const { return blocks_.empty(); }
   // The lines, each block a run of whole lines.
-  const std::vector<std::string>& blocks() const { return blocks_; }
+  std::vector<std::string_view> Blocks() const;
 
  private:
-  std::vector<std::string> blocks_;
+  struct Block {
+    kb::SystemBlock memory;
+    std::size_t used = 0;
+  };
+  std::vector<Block> blocks_;
 };
 
 struct LintResult {

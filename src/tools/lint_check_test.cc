@@ -337,7 +337,8 @@ TEST(LintSetup, FindingsAsLinesAreTheFindingsInOrder) {
   std::map<std::string, std::string> sources = {
       {"s.set", " Natter\n<a.kb\n<b.kb\n<none.kb\n<c.kb\n<many.kb\n>/tmp/natter.log\n"},
       {"a.kb", ">hello\n:سلام\n>دل+\n:دلت گرفته؟\n>سلام\n"},
-      {"b.kb", ">hello\n:" + std::string(300, 'y') + "\n:باز\n>خسته+\n:خسته نباشی\n>خستم\n:چرا؟\n"},
+      {"b.kb",
+       ">hello\n:" + std::string(300, 'y') + "\n:باز\n>خسته+\n:خسته نباشی\n>خستم\n:چرا؟\n"},
       {"many.kb", many}};
   std::map<std::string, std::string> files;
   for (const auto& [name, text] : sources) {
@@ -363,7 +364,7 @@ TEST(LintSetup, FindingsAsLinesAreTheFindingsInOrder) {
     std::string want;
     for (const LintFinding& f : kept.findings) want += f.ToString() + "\n";
     std::string got;
-    for (const std::string& block : lines.blocks()) {
+    for (std::string_view block : lines.Blocks()) {
       ASSERT_FALSE(block.empty());
       EXPECT_EQ(block.back(), '\n');  // blocks hold whole lines
       got += block;
@@ -379,7 +380,7 @@ TEST(LintSetup, FindingsAsLinesAreTheFindingsInOrder) {
                               << " against " << want.substr(from, 200);
     EXPECT_EQ(lines.empty(), kept.findings.empty());
     if (setup) {
-      EXPECT_GT(lines.blocks().size(), 1u);
+      EXPECT_GT(lines.Blocks().size(), 1u);
       EXPECT_NE(want.find("is also defined in a.kb:1; the replies merge\nb.kb:2: text is 300"),
                 std::string::npos);
     }
