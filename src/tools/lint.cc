@@ -63,9 +63,12 @@ int Run(int argc, char** argv) {
     return kExitUsage;
   }
   if (!kind) kind = LintKind(file);
-  // The findings come as the lines to print, in blocks, and are printed
-  // only once the check has ended, as none is when it fails.
-  LintLines lines;
+  // The findings come as the lines to print, in blocks: printed as they
+  // come once the check can no longer fail, else at its end, and none
+  // when it fails.
+  LintLines lines([](std::string_view block) {
+    std::fwrite(block.data(), 1, block.size(), stdout);
+  });
   LintResult r = *kind == FileKind::kSetup
                      ? LintSetup(file, &platform::OpenPosixInput, &lines)
                      : LintKnowledgeBase(file, &platform::OpenPosixInput, &lines);

@@ -8,6 +8,7 @@
 #include <map>
 #include <functional>
 #include <set>
+#include <span>
 #include <string_view>
 #include <utility>
 
@@ -242,11 +243,33 @@ class Linter {
       result_.setup_error = path + ": " + platform::ErrorReason(error);
       return;
     }
-    kb::MarkedLineReader reader(*file, app::kMaxSetupText);
-    kb::MarkedLine line;
+    // The setup file is read to its end first: from then on nothing can
+    // end the check without its findings, and they may go out as they come.
+    struct KeptLine {
+      kb::MarkedLine line;
+      std::string text;
+    };
+    std::vector<KeptLine> kept;
+    {
+      kb::MarkedLineReader reader(*file, app::kMaxSetupText);
+      kb::MarkedLine line;
+      while (reader.Next(&line)) {
+        kept.push_back({line, std::string(reinterpret_cast<const char*>(line.bytes.data()),
+                                          line.bytes.size())});
+      }
+      if (reader.failed()) {
+        result_.setup_opened = false;
+        result_.setup_error = path + ": " + platform::ErrorReason(reader.error());
+        return;
+      }
+    }
+    if (lines_ != nullptr) lines_->Stream();
     LineEndTally ends;
     std::uint64_t last_line = 0;
-    while (reader.Next(&line)) {
+    for (KeptLine& k : kept) {
+      kb::MarkedLine& line = k.line;
+      line.bytes = std::span<const std::uint8_t>(
+          reinterpret_cast<const std::uint8_t*>(k.text.data()), k.text.size());
       last_line = line.number;
       ends.See(line);
       if (line.empty_line) {
@@ -263,11 +286,6 @@ class Linter {
       }
       if (line.marker == '<') LoadNamed(path, line);
       if (line.marker == '>') LogName(path, line);
-    }
-    if (reader.failed()) {
-      result_.setup_opened = false;
-      result_.setup_error = path + ": " + platform::ErrorReason(reader.error());
-      return;
     }
     ends.Report(path, &result_.findings);
     Finish(path, last_line, true);
@@ -763,11 +781,25 @@ void LintLines::Add(std::string_view file, std::uint64_t line,
   for (std::string_view part : message) size += part.size();
   if (blocks_.empty() || blocks_.back().memory.size() - blocks_.back().used < size) {
     // Each block twice the one before, from 64 KiB to 8 MiB: a few
-    // findings take little memory, a million few blocks.
+    // findings take little memory, a million few blocks. Once the lines
+    // stream, the full blocks go out and the largest is used again.
     constexpr std::size_t kFirst = std::size_t{64} << 10, kLargest = std::size_t{8} << 20;
     const std::size_t next =
         blocks_.empty() ? kFirst : std::min(kLargest, 2 * blocks_.back().memory.size());
-    blocks_.push_back({kb::SystemBlock(std::max(next, size), /*zeroed=*/false), 0});
+    Block reused;
+    if (streaming_) {
+      for (const Block& b : blocks_)
+        write_(std::string_view(reinterpret_cast<const char*>(b.memory.data()), b.used));
+      if (!blocks_.empty() && blocks_.back().memory.size() >= std::max(next, size))
+        reused = std::move(blocks_.back());
+      blocks_.clear();
+    }
+    if (reused.memory.data() != nullptr) {
+      reused.used = 0;
+      blocks_.push_back(std::move(reused));
+    } else {
+      blocks_.push_back({kb::SystemBlock(std::max(next, size), /*zeroed=*/false), 0});
+    }
   }
   Block& b = blocks_.back();
   char* out = reinterpret_cast<char*>(b.memory.data()) + b.used;
@@ -779,6 +811,7 @@ void LintLines::Add(std::string_view file, std::uint64_t line,
   for (std::string_view part : message) put(part);
   put("\n");
   b.used += size;
+  any_ = true;
 }
 
 std::vector<std::string_view> LintLines::Blocks() const {

@@ -19,6 +19,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "kb/arena.h"
@@ -49,11 +50,21 @@ using LintOpener =
 // strings.
 class LintLines {
  public:
+  LintLines() = default;
+  // Lines whose full blocks go to `write` once the check has called
+  // Stream(), in order; the block's memory is then used again.
+  explicit LintLines(std::function<void(std::string_view)> write) : write_(std::move(write)) {}
+
   // Adds the line of a finding whose message is the parts one after another.
   void Add(std::string_view file, std::uint64_t line,
            std::initializer_list<std::string_view> message);
-  bool empty() const { return blocks_.empty(); }
-  // The lines, each block a run of whole lines.
+  // Called by the check when nothing can take its findings back any more
+  // (the setup file has been read): from now on, with a writer, full
+  // blocks go to it.
+  void Stream() { streaming_ = static_cast<bool>(write_); }
+  // True when no line was ever added.
+  bool empty() const { return !any_; }
+  // The lines not given to the writer, each block a run of whole lines.
   std::vector<std::string_view> Blocks() const;
 
  private:
@@ -61,6 +72,9 @@ class LintLines {
     kb::SystemBlock memory;
     std::size_t used = 0;
   };
+  std::function<void(std::string_view)> write_;
+  bool streaming_ = false;
+  bool any_ = false;
   std::vector<Block> blocks_;
 };
 
@@ -74,13 +88,14 @@ struct LintResult {
 // each name exactly as Natter would (as given, else beside the setup file).
 // With `lines`, the findings go into it as their lines, in the same order,
 // as soon as no later finding can come before them, and `findings` stays
-// empty; when the setup file cannot be read, what it holds is no result.
+// empty. The setup file is read to its end before any knowledge base: when
+// it cannot be read, there are no findings, and `lines` streams nothing.
 LintResult LintSetup(const std::string& setup_path, const LintOpener& open,
                      LintLines* lines = nullptr);
 
 // Checks one knowledge base on its own, as if a setup file loaded only it;
 // the pools are not checked, since other files may fill them. `lines` as
-// for LintSetup.
+// for LintSetup, but never streams: the file may fail to read to its end.
 LintResult LintKnowledgeBase(const std::string& kb_path, const LintOpener& open,
                              LintLines* lines = nullptr);
 

@@ -330,7 +330,8 @@ TEST(LintSetup, ManyTopicsKeepTheirFirstDefinitionAndTheirReplies) {
 // findings kept to the end, in the same order, line for line: a merge noted
 // before its topic's reply-line findings, stems noted at the end of their
 // file, line ends, topics without replies, pools, a missing file, a log
-// name; and more than a block of them.
+// name; and more than a block of them. With a writer, a setup file's lines
+// stream once it has been read; a knowledge base's alone never do.
 TEST(LintSetup, FindingsAsLinesAreTheFindingsInOrder) {
   std::string many;
   for (int i = 0; i < 12000; ++i) many += ">x" + std::to_string(i) + "\n:پاسخ\n";
@@ -356,36 +357,47 @@ TEST(LintSetup, FindingsAsLinesAreTheFindingsInOrder) {
     return std::unique_ptr<platform::InputFile>(new StringFile(it->second));
   };
   for (const bool setup : {true, false}) {
-    const std::string path = setup ? "s.set" : "b.kb";
+    const std::string path = setup ? "s.set" : "many.kb";
     const LintResult kept = setup ? LintSetup(path, open) : LintKnowledgeBase(path, open);
-    LintLines lines;
-    const LintResult written =
-        setup ? LintSetup(path, open, &lines) : LintKnowledgeBase(path, open, &lines);
     std::string want;
     for (const LintFinding& f : kept.findings) want += f.ToString() + "\n";
-    std::string got;
-    for (std::string_view block : lines.Blocks()) {
-      ASSERT_FALSE(block.empty());
-      EXPECT_EQ(block.back(), '\n');  // blocks hold whole lines
-      got += block;
+    for (const bool stream : {false, true}) {
+      std::string got;
+      std::size_t streamed = 0;
+      LintLines kept_lines;
+      LintLines streaming_lines([&](std::string_view block) {
+        EXPECT_EQ(block.back(), '\n');  // blocks hold whole lines
+        got += block;
+        ++streamed;
+      });
+      LintLines& lines = stream ? streaming_lines : kept_lines;
+      const LintResult written =
+          setup ? LintSetup(path, open, &lines) : LintKnowledgeBase(path, open, &lines);
+      const std::vector<std::string_view> left = lines.Blocks();
+      for (std::string_view block : left) {
+        ASSERT_FALSE(block.empty());
+        EXPECT_EQ(block.back(), '\n');
+        got += block;
+      }
+      EXPECT_TRUE(written.setup_opened);
+      EXPECT_TRUE(written.findings.empty());
+      // The first line that differs, not all twelve thousand.
+      const std::size_t at = static_cast<std::size_t>(
+          std::mismatch(got.begin(), got.end(), want.begin(), want.end()).first - got.begin());
+      const std::size_t from = got.rfind('\n', at) == std::string::npos ? 0 : got.rfind('\n', at);
+      EXPECT_EQ(got.size(), want.size()) << path;
+      EXPECT_EQ(at, got.size()) << path << ": lines differ from " << got.substr(from, 200)
+                                << " against " << want.substr(from, 200);
+      EXPECT_EQ(lines.empty(), kept.findings.empty());
+      EXPECT_EQ(streamed > 0, stream && setup) << path;
+      EXPECT_GT(streamed + left.size(), 1u) << path;
     }
-    EXPECT_TRUE(written.setup_opened);
-    EXPECT_TRUE(written.findings.empty());
-    // The first line that differs, not all twelve thousand.
-    const std::size_t at = static_cast<std::size_t>(
-        std::mismatch(got.begin(), got.end(), want.begin(), want.end()).first - got.begin());
-    const std::size_t from = got.rfind('\n', at) == std::string::npos ? 0 : got.rfind('\n', at);
-    EXPECT_EQ(got.size(), want.size()) << path;
-    EXPECT_EQ(at, got.size()) << path << ": lines differ from " << got.substr(from, 200)
-                              << " against " << want.substr(from, 200);
-    EXPECT_EQ(lines.empty(), kept.findings.empty());
     if (setup) {
-      EXPECT_GT(lines.Blocks().size(), 1u);
       EXPECT_NE(want.find("is also defined in a.kb:1; the replies merge\nb.kb:2: text is 300"),
                 std::string::npos);
     }
   }
-  LintLines none;
+  LintLines none([](std::string_view) { ADD_FAILURE() << "nothing to write"; });
   files["p.kb"] = ImportSource(FileKind::kKnowledgeBase, kPools, false).bytes;
   files["k.kb"] = ImportSource(FileKind::kKnowledgeBase, ">سلام\n:درود\n", false).bytes;
   files["ok.set"] = ImportSource(FileKind::kSetup, "<k.kb\n<p.kb\n", false).bytes;
@@ -393,5 +405,40 @@ TEST(LintSetup, FindingsAsLinesAreTheFindingsInOrder) {
   EXPECT_TRUE(none.empty());
 }
 
+// A setup file that fails to read gives no findings, even for the files
+// it named before the failure, and streams none.
+TEST(LintSetup, ASetupFileThatFailsToReadGivesNoFindings) {
+  class FailingFile : public platform::InputFile {
+   public:
+    long Read(void* buf, std::size_t n, int* error) override {
+      if (done_) {
+        *error = EIO;
+        return -1;
+      }
+      done_ = true;
+      const std::string_view start = "<k.kb\r\n";
+      std::memcpy(buf, start.data(), std::min(n, start.size()));
+      return static_cast<long>(std::min(n, start.size()));
+    }
+
+   private:
+    bool done_ = false;
+  };
+  std::string many;
+  for (int i = 0; i < 12000; ++i) many += ">x" + std::to_string(i) + "\n:پاسخ\n";
+  const std::string kb = ImportSource(FileKind::kKnowledgeBase, many, false).bytes;
+  LintLines lines([](std::string_view) { ADD_FAILURE() << "nothing to write"; });
+  const LintResult r = LintSetup(
+      "s.set",
+      [&](const std::string& path, int*) {
+        return path == "s.set" ? std::unique_ptr<platform::InputFile>(new FailingFile)
+                               : std::unique_ptr<platform::InputFile>(new StringFile(kb));
+      },
+      &lines);
+  EXPECT_FALSE(r.setup_opened);
+  EXPECT_EQ(r.setup_error, "s.set: Input/output error");
+  EXPECT_TRUE(r.findings.empty());
+  EXPECT_TRUE(lines.empty());
+}
 }  // namespace
 }  // namespace natter::tools
