@@ -531,6 +531,13 @@ void SettleBlockDirect(DirectScratch& s, std::size_t from, std::size_t to, std::
       if (first == to) first = i;
       last = i;
     }
+  // Most blocks are a Latin word or a number alone: nothing to settle.
+  if (first == from && last == to - 1) {
+    bool neutral = false;
+    for (std::size_t i = from; i < to && !neutral; ++i)
+      neutral = s.types[i] != kLeftToRight && s.types[i] != kEuropeanNumber;
+    if (!neutral) return;
+  }
   s.neutrals.clear();
   s.guess.clear();
   for (std::size_t i = from; i < to; ++i)
@@ -573,12 +580,14 @@ bool DirectWayBack(std::string_view glyphs, DirectScratch& s) {
   const std::size_t n = glyphs.size();
   s.types.resize(n);
   s.levels.resize(n);
+  bool modelled = true;
   for (std::size_t i = 0; i < n; ++i) {
     const DirectType type = t.type[static_cast<std::uint8_t>(glyphs[i])];
-    if (type == kNotModelled) return false;
+    modelled &= type != kNotModelled;
     s.types[i] = type;
-    s.levels[i] = type == kLeftToRight || type == kEuropeanNumber ? 2 : 1;
+    s.levels[i] = static_cast<std::uint8_t>(1 + (type == kLeftToRight || type == kEuropeanNumber));
   }
+  if (!modelled) return false;
   for (std::size_t i = 0; i < n;) {
     if (s.types[i] == kArabicLetter) {
       ++i;
@@ -589,19 +598,18 @@ bool DirectWayBack(std::string_view glyphs, DirectScratch& s) {
     SettleBlockDirect(s, i, j, n);
     i = j;
   }
-  // The whole line in reading order, as LogicalOrder gives it.
-  s.order.resize(n);
-  for (std::size_t i = 0; i < n; ++i) s.order[i] = n - 1 - i;
-  for (std::size_t i = 0; i < n;) {
-    if (s.levels[s.order[i]] < 2) {
-      ++i;
+  // The whole line in reading order, as LogicalOrder gives it: right to
+  // left, each run at level 2 from left to right.
+  s.order.clear();
+  for (std::size_t v = n; v > 0;) {
+    if (s.levels[v - 1] == 1) {
+      s.order.push_back(--v);
       continue;
     }
-    std::size_t j = i;
-    while (j < n && s.levels[s.order[j]] >= 2) ++j;
-    std::reverse(s.order.begin() + static_cast<std::ptrdiff_t>(i),
-                 s.order.begin() + static_cast<std::ptrdiff_t>(j));
-    i = j;
+    std::size_t run = v - 1;
+    while (run > 0 && s.levels[run - 1] == 2) --run;
+    for (std::size_t u = run; u < v; ++u) s.order.push_back(u);
+    v = run;
   }
   return true;
 }
