@@ -473,7 +473,7 @@ class Linter {
       if (!topic) {
         if (!line.empty_line && line.marker == ':') {
           if (replies_ == block_.size()) block_.emplace_back();
-          block_[replies_++].assign(text);
+          block_[replies_++] = stored_.size() - 1;
         } else {
           only_replies_ = false;
         }
@@ -508,7 +508,8 @@ class Linter {
       bool ended = false;
       if (group_topics_ > 0 && only_replies_ && first_replies_ > 0 && replies_ == first_replies_ &&
           std::equal(block_.begin(), block_.begin() + static_cast<std::ptrdiff_t>(replies_),
-                     first_.begin())) {
+                     first_.begin(),
+                     [this](std::size_t a, std::size_t b) { return TextOf(a) == TextOf(b); })) {
         ++group_topics_;
       } else {
         if (group_topics_ > 1) {
@@ -523,6 +524,7 @@ class Linter {
           for (Stored& l : stored_) l.at -= bytes;
           bytes_.erase(0, bytes);
           block_begin_ = 0;
+          for (std::size_t k = 0; k < replies_; ++k) block_[k] -= drop;
         }
         std::swap(block_, first_);
         first_replies_ = replies_;
@@ -532,6 +534,9 @@ class Linter {
       only_replies_ = true;
       in_block_ = false;
       return ended;
+    }
+    std::string_view TextOf(std::size_t i) const {
+      return std::string_view(bytes_).substr(stored_[i].at, stored_[i].size);
     }
     // The kept lines before `end` as the group's lines.
     void TakeGroup(std::size_t end) {
@@ -552,7 +557,9 @@ class Linter {
     std::size_t group_topics_ = 0;
     bool in_block_ = false;
     bool only_replies_ = true;
-    std::vector<std::string> block_, first_;  // reply texts, reused
+    // The reply lines of the current topic and of the group's first, by
+    // their places in stored_; reused.
+    std::vector<std::size_t> block_, first_;
     std::size_t replies_ = 0, first_replies_ = 0;
     std::vector<KbLine> group_;
     std::vector<std::uint64_t> group_numbers_;
@@ -605,9 +612,12 @@ class Linter {
   // Checks a topic line's keyword and opens its topic.
   void Topic(std::uint32_t file_index, const kb::MarkedLine& line) {
     const std::string& file = files_[file_index];
-    Text written = line.text();
+    // Made in place: a Text is 256 bytes, and there is one for every topic.
+    Text& written = topic_.written;
+    written = line.text();
     kb::DeleteChars(written, ' ');
-    const Text keyword = kb::TopicKeyword(line.text());
+    Text& keyword = topic_.keyword;
+    keyword = kb::TopicKeyword(line.text());
     const std::uint32_t hash = TopicTable::Hash(keyword.view());
     topics_.Prefetch(hash);  // while the findings are made
     if (keyword.empty()) {
@@ -629,7 +639,12 @@ class Linter {
                  ", so none can find it");
       }
     }
-    topic_ = {true, keyword, written, hash, file_index, line.number, result_.findings.size(), 0};
+    topic_.is_open = true;
+    topic_.hash = hash;
+    topic_.file = file_index;
+    topic_.line = line.number;
+    topic_.findings = result_.findings.size();
+    topic_.replies = 0;
   }
 
   // The open topic's lines have ended: its keyword goes into the table
