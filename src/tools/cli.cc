@@ -5,8 +5,10 @@
 #include <cstring>
 #include <fstream>
 #include <iostream>
-#include <iterator>
+#include <memory>
 #include <sstream>
+
+#include "platform/files.h"
 
 namespace natter::tools {
 namespace {
@@ -24,18 +26,26 @@ bool ReadWholeFile(const std::string& path, std::string* bytes, std::string* err
     *bytes = all.str();
     return true;
   }
-  errno = 0;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    *error = Reason(path, errno != 0 ? errno : ENOENT);
+  // Through the platform's opener: a directory, a FIFO or a device is
+  // refused with its reason instead of being read (a directory made the
+  // stream library throw, and a FIFO would wait for a writer).
+  int why = 0;
+  std::unique_ptr<platform::InputFile> in = platform::OpenPosixInput(path, &why);
+  if (in == nullptr) {
+    *error = path + ": " + platform::ErrorReason(why);
     return false;
   }
-  bytes->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  if (in.bad()) {
-    *error = Reason(path, errno != 0 ? errno : EIO);
-    return false;
+  bytes->clear();
+  char block[1 << 16];
+  for (;;) {
+    const long n = in->Read(block, sizeof block, &why);
+    if (n == 0) return true;
+    if (n < 0) {
+      *error = path + ": " + platform::ErrorReason(why);
+      return false;
+    }
+    bytes->append(block, static_cast<std::size_t>(n));
   }
-  return true;
 }
 
 bool WriteWholeFile(const std::string& path, std::string_view bytes, std::string* error) {

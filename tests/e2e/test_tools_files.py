@@ -115,6 +115,21 @@ class ToolsFilesTest(unittest.TestCase):
         r = tools("--version")
         self.assertEqual((r.returncode, r.stdout, r.stderr), (0, b"natter-tools 1.11\n", b""))
 
+    def test_a_folder_or_fifo_in_place_of_a_file_is_refused_with_its_reason(self):
+        os.mkfifo(self.path("pipe"))
+        for name, reason in (("folder", "Is a directory"), ("pipe", "not a regular file")):
+            if name == "folder":
+                os.mkdir(self.path(name))
+            for args in (("import", name, "-o", "out.kb"), ("export", name, "-o", "out.txt"),
+                         ("lint", name)):
+                with self.subTest(args=args):
+                    r = tools(*args, cwd=self.dir)
+                    self.assertEqual(r.returncode, 2, r.stderr)
+                    self.assertEqual(r.stderr.decode(),
+                                     f"natter-tools {args[0]}: {name}: {reason}\n")
+                    if "-o" in args:
+                        self.assertFalse(os.path.exists(self.path(args[-1])))
+
     def test_import_refuses_what_natter_would_not_load(self):
         # (Consecutive keywords share their replies; a ">" alone is no keyword.)
         src = self.write("bad.kb.txt", ":زود\n>سلام\n>\n:خوبم\n\n#x\n>چای\n:بله\n")
