@@ -300,6 +300,41 @@ GlyphLine LogicalToGlyph(std::string_view utf8_line) {
 
 namespace {
 
+// A cell's bidirectional type as the direct way back (below) knows it: the
+// types that glyph codes have, less the brackets (their pairing is left to
+// FriBidi). kArabicNumber and kRightToLeft are never a cell's; the rules
+// make them.
+enum DirectType : std::uint8_t {
+  kArabicLetter,    // AL
+  kLeftToRight,     // L
+  kEuropeanNumber,  // EN
+  kEuropeanSep,     // ES
+  kEuropeanTerm,    // ET
+  kCommonSep,       // CS
+  kSpace,           // WS
+  kOtherNeutral,    // ON, not a bracket
+  kArabicNumber,    // AN: a European number after Arabic letters (W2)
+  kRightToLeft,     // R
+  kNotModelled,     // any other: the line goes the general way
+};
+
+DirectType DirectTypeOf(char32_t cp) {
+  if (fribidi_get_bracket(cp) != FRIBIDI_NO_BRACKET ||
+      fribidi_get_bracket(Mirrored(cp)) != FRIBIDI_NO_BRACKET)
+    return kNotModelled;
+  switch (fribidi_get_bidi_type(cp)) {
+    case FRIBIDI_TYPE_AL: return kArabicLetter;
+    case FRIBIDI_TYPE_LTR: return kLeftToRight;
+    case FRIBIDI_TYPE_EN: return kEuropeanNumber;
+    case FRIBIDI_TYPE_ES: return kEuropeanSep;
+    case FRIBIDI_TYPE_ET: return kEuropeanTerm;
+    case FRIBIDI_TYPE_CS: return kCommonSep;
+    case FRIBIDI_TYPE_WS: return kSpace;
+    case FRIBIDI_TYPE_ON: return kOtherNeutral;
+    default: return kNotModelled;
+  }
+}
+
 // What the way back needs of each cell code, worked out once from the
 // functions above, so that a line of right-to-left text and neutrals only
 // (every reply and line of a Persian conversation) is one table step a cell.
@@ -316,6 +351,10 @@ struct CellTable {
   char32_t shown[256];         // CellChar, mirrored as at level 1
   char utf8[256][4];           // shown[] in UTF-8, as ToUtf8 writes it
   std::uint8_t utf8_len[256];
+  char32_t plain[256];         // CellChar, as at level 2
+  char plain_utf8[256][4];
+  std::uint8_t plain_len[256];
+  DirectType type[256];
   char zwnj_utf8[4];
   std::uint8_t zwnj_len;
 
@@ -325,6 +364,8 @@ struct CellTable {
       const auto c = static_cast<std::uint8_t>(i);
       const char32_t ch = CellChar(c);
       shown[i] = Mirrored(ch);
+      plain[i] = ch;
+      type[i] = DirectTypeOf(ch);
       const PersianLetter* l = LetterOf(c);
       int f = 0;
       if (DirOf(ch) == CellDir::kStrong) f |= kStrongCell;
@@ -334,6 +375,7 @@ struct CellTable {
       if (c != kKashida && GlyphForm(JoinsLeft(c) ? 2 : 3, c) != c) f |= kBreaksRight;
       flags[i] = static_cast<std::uint8_t>(f);
       utf8_len[i] = Encode(shown[i], utf8[i]);
+      plain_len[i] = Encode(plain[i], plain_utf8[i]);
     }
     zwnj_len = Encode(kZwnj, zwnj_utf8);
   }
@@ -369,12 +411,237 @@ const CellTable& Cells() {
   return table;
 }
 
+// ---- the direct way back ----
+//
+// The general way settles each block of cells between two right-to-left
+// ones by guesses that FriBidi confirms or not, and FriBidi analyses the
+// whole candidate line for each. Which guess FriBidi confirms depends only
+// on the block: the cells on either side of it are Arabic letters (or the
+// line's ends), which no rule looks past, and with no bracket and no mark
+// in the block the rules that decide its levels are few. The direct way
+// applies them to the block alone (rules W2 to W7, N1, N2 and I2 of the
+// bidirectional algorithm in a right-to-left paragraph with no
+// explicit embedding), tries the same guesses in the same order and keeps
+// the same one; a line with a cell of another type goes the general way.
+
+// The direction a type counts as beside neutrals (rule N1): numbers count
+// as right to left.
+DirectType Beside(DirectType t) { return t == kLeftToRight ? kLeftToRight : kRightToLeft; }
+
+// Working arrays of the direct way, kept between calls.
+struct DirectScratch {
+  std::vector<DirectType> types;   // by cell
+  std::vector<std::uint8_t> levels;  // by cell, 1 or 2
+  std::vector<std::size_t> neutrals, order;
+  std::vector<std::uint8_t> guess;
+  std::vector<DirectType> reading;  // a block's types in reading order
+};
+
+// Whether FriBidi gives the cells [from, to) of a line of `n` cells the
+// levels `levels` holds for them, when the cell right of the block (read
+// just before it) is an Arabic letter or the block ends the line on the
+// right, and the cell left of it an Arabic letter or the line's left end.
+bool BlockHolds(DirectScratch& s, std::size_t from, std::size_t to, std::size_t n) {
+  const std::uint8_t* levels = s.levels.data();
+  // The block in reading order: right to left, each run at level 2 from
+  // left to right.
+  s.order.clear();
+  for (std::size_t v = to; v > from;) {
+    if (levels[v - 1] == 1) {
+      s.order.push_back(--v);
+      continue;
+    }
+    std::size_t run = v - 1;
+    while (run > from && levels[run - 1] == 2) --run;
+    for (std::size_t u = run; u < v; ++u) s.order.push_back(u);
+    v = run;
+  }
+  const std::size_t m = s.order.size();
+  s.reading.resize(m);
+  DirectType* t = s.reading.data();
+  for (std::size_t i = 0; i < m; ++i) t[i] = s.types[s.order[i]];
+  // W2: a European number whose strong type before it is an Arabic letter
+  // is an Arabic number. Before the block stands an Arabic letter, unless
+  // the block begins the line (start of the paragraph: right to left).
+  DirectType strong = to < n ? kArabicLetter : kRightToLeft;
+  for (std::size_t i = 0; i < m; ++i) {
+    if (t[i] == kLeftToRight) strong = kLeftToRight;
+    if (t[i] == kEuropeanNumber && strong == kArabicLetter) t[i] = kArabicNumber;
+  }
+  // W4: a single separator between two numbers of the same type (an
+  // European one only between European numbers). A separator's neighbours
+  // are not separators, so the order of the changes does not matter.
+  for (std::size_t i = 1; i + 1 < m; ++i) {
+    if (t[i - 1] != t[i + 1]) continue;
+    if ((t[i] == kEuropeanSep && t[i - 1] == kEuropeanNumber) ||
+        (t[i] == kCommonSep && (t[i - 1] == kEuropeanNumber || t[i - 1] == kArabicNumber)))
+      t[i] = t[i - 1];
+  }
+  // W5: terminators next to a European number; W6: other separators and
+  // terminators are neutral.
+  for (std::size_t i = 0; i < m;) {
+    if (t[i] != kEuropeanTerm) {
+      if (t[i] == kEuropeanSep || t[i] == kCommonSep) t[i] = kOtherNeutral;
+      ++i;
+      continue;
+    }
+    std::size_t j = i;
+    while (j < m && t[j] == kEuropeanTerm) ++j;
+    const bool number =
+        (i > 0 && t[i - 1] == kEuropeanNumber) || (j < m && t[j] == kEuropeanNumber);
+    std::fill(t + i, t + j, number ? kEuropeanNumber : kOtherNeutral);
+    i = j;
+  }
+  // W7: a European number after left-to-right text is left to right (the
+  // Arabic letter before the block counts as right to left).
+  strong = kRightToLeft;
+  for (std::size_t i = 0; i < m; ++i) {
+    if (t[i] == kLeftToRight) strong = kLeftToRight;
+    if (t[i] == kEuropeanNumber && strong == kLeftToRight) t[i] = kLeftToRight;
+  }
+  // N1, N2: neutrals take the direction of the text on both sides when it
+  // is the same, else the paragraph's. Outside the block: right to left.
+  for (std::size_t i = 0; i < m;) {
+    if (t[i] != kSpace && t[i] != kOtherNeutral) {
+      ++i;
+      continue;
+    }
+    std::size_t j = i;
+    while (j < m && (t[j] == kSpace || t[j] == kOtherNeutral)) ++j;
+    const DirectType before = i > 0 ? Beside(t[i - 1]) : kRightToLeft;
+    const DirectType after = j < m ? Beside(t[j]) : kRightToLeft;
+    std::fill(t + i, t + j, before == after ? before : kRightToLeft);
+    i = j;
+  }
+  // I2: right to left at level 1, the rest at 2. L1 (the spaces that end
+  // the line at the paragraph's level) changes nothing here: they are
+  // neutrals before the paragraph's end, right to left by N1 and N2.
+  for (std::size_t i = 0; i < m; ++i) {
+    const std::uint8_t level = t[i] == kRightToLeft ? 1 : 2;
+    if (level != levels[s.order[i]]) return false;
+  }
+  return true;
+}
+
+// SettleBlock for a block of cells of modelled types.
+void SettleBlockDirect(DirectScratch& s, std::size_t from, std::size_t to, std::size_t n) {
+  std::size_t first = to, last = to;
+  for (std::size_t i = from; i < to; ++i)
+    if (s.types[i] == kLeftToRight || s.types[i] == kEuropeanNumber) {
+      if (first == to) first = i;
+      last = i;
+    }
+  // Most blocks are a Latin word or a number alone: nothing to settle.
+  if (first == from && last == to - 1) {
+    bool neutral = false;
+    for (std::size_t i = from; i < to && !neutral; ++i)
+      neutral = s.types[i] != kLeftToRight && s.types[i] != kEuropeanNumber;
+    if (!neutral) return;
+  }
+  s.neutrals.clear();
+  s.guess.clear();
+  for (std::size_t i = from; i < to; ++i)
+    if (s.types[i] != kLeftToRight && s.types[i] != kEuropeanNumber) {
+      s.neutrals.push_back(i);
+      s.guess.push_back(first != to && i > first && i < last ? 2 : 1);
+    }
+  if (first == to) {
+    // Only neutrals between right-to-left text: they read right to left.
+    for (std::size_t i : s.neutrals) s.levels[i] = 1;
+    return;
+  }
+  if (s.neutrals.empty()) return;
+  constexpr std::size_t kMaxSearched = 12;
+  std::vector<unsigned> few;  // bit k set: neutral k differs from the guess
+  if (s.neutrals.size() > kMaxSearched) {
+    few.push_back(0);
+    for (std::size_t a = 0; a < 32 && a < s.neutrals.size(); ++a) few.push_back(1u << a);
+  }
+  const std::vector<unsigned>& masks =
+      s.neutrals.size() <= kMaxSearched ? AllMasks(s.neutrals.size()) : few;
+  auto apply = [&](unsigned mask) {
+    for (std::size_t k = 0; k < s.neutrals.size(); ++k) {
+      const bool flip = k < 32 && ((mask >> k) & 1) != 0;
+      s.levels[s.neutrals[k]] = static_cast<std::uint8_t>(flip ? 3 - s.guess[k] : s.guess[k]);
+    }
+  };
+  for (unsigned mask : masks) {
+    apply(mask);
+    if (BlockHolds(s, from, to, n)) return;
+  }
+  apply(0);
+}
+
+// The reading order of a line with a left-to-right or number cell, as the
+// general way gives it: s.order holds the cell of each character and
+// s.levels each cell's level. False when a cell's type is not modelled.
+bool DirectWayBack(std::string_view glyphs, DirectScratch& s) {
+  const CellTable& t = Cells();
+  const std::size_t n = glyphs.size();
+  s.types.resize(n);
+  s.levels.resize(n);
+  bool modelled = true;
+  for (std::size_t i = 0; i < n; ++i) {
+    const DirectType type = t.type[static_cast<std::uint8_t>(glyphs[i])];
+    modelled &= type != kNotModelled;
+    s.types[i] = type;
+    s.levels[i] = static_cast<std::uint8_t>(1 + (type == kLeftToRight || type == kEuropeanNumber));
+  }
+  if (!modelled) return false;
+  for (std::size_t i = 0; i < n;) {
+    if (s.types[i] == kArabicLetter) {
+      ++i;
+      continue;
+    }
+    std::size_t j = i;
+    while (j < n && s.types[j] != kArabicLetter) ++j;
+    SettleBlockDirect(s, i, j, n);
+    i = j;
+  }
+  // The whole line in reading order, as LogicalOrder gives it: right to
+  // left, each run at level 2 from left to right.
+  s.order.clear();
+  for (std::size_t v = n; v > 0;) {
+    if (s.levels[v - 1] == 1) {
+      s.order.push_back(--v);
+      continue;
+    }
+    std::size_t run = v - 1;
+    while (run > 0 && s.levels[run - 1] == 2) --run;
+    for (std::size_t u = run; u < v; ++u) s.order.push_back(u);
+    v = run;
+  }
+  return true;
+}
+
+DirectScratch& Scratch() {
+  thread_local DirectScratch scratch;
+  return scratch;
+}
+
 }  // namespace
+
+bool GlyphToLogicalDirect(std::string_view glyphs, std::u32string* out) {
+  DirectScratch& s = Scratch();
+  if (!DirectWayBack(glyphs, s)) return false;
+  const CellTable& t = Cells();
+  const std::size_t n = glyphs.size();
+  out->clear();
+  out->reserve(n + 8);
+  for (std::size_t li = 0; li < n; ++li) {
+    const std::size_t v = s.order[li];
+    const auto c = static_cast<std::uint8_t>(glyphs[v]);
+    out->push_back(s.levels[v] == 1 ? t.shown[c] : t.plain[c]);
+    if (li + 1 < n && t.Apart(c, static_cast<std::uint8_t>(glyphs[s.order[li + 1]])))
+      out->push_back(kZwnj);
+  }
+  return true;
+}
 
 std::u32string GlyphToLogical32(std::string_view glyphs) {
   const CellTable& t = Cells();
+  std::u32string out;
   if (t.AllRightToLeft(glyphs)) {
-    std::u32string out;
     out.reserve(glyphs.size() + 8);
     for (std::size_t i = glyphs.size(); i > 0; --i) {
       const auto c = static_cast<std::uint8_t>(glyphs[i - 1]);
@@ -383,30 +650,54 @@ std::u32string GlyphToLogical32(std::string_view glyphs) {
     }
     return out;
   }
+  if (GlyphToLogicalDirect(glyphs, &out)) return out;
   return GlyphToLogicalGeneral(glyphs);
 }
 
 std::string GlyphToLogical(std::string_view glyphs) {
   const CellTable& t = Cells();
-  if (glyphs.size() <= kShortLine) {
-    // At most four bytes a cell and a ZWNJ between two cells; every
-    // character is copied as four bytes, of which its length count. A cell
-    // that is left-to-right or a number sends the line the general way.
-    char buffer[kShortLine * (4 + 4)];
-    char* out = buffer;
-    for (std::size_t i = glyphs.size(); i > 0; --i) {
-      const auto c = static_cast<std::uint8_t>(glyphs[i - 1]);
-      if (t.flags[c] & CellTable::kStrongCell) return ToUtf8(GlyphToLogicalGeneral(glyphs));
+  if (glyphs.size() > kShortLine) return ToUtf8(GlyphToLogical32(glyphs));
+  // At most four bytes a cell and a ZWNJ between two cells; every
+  // character is copied as four bytes, of which its length count.
+  char buffer[kShortLine * (4 + 4)];
+  char* out = buffer;
+  bool right_to_left = true;
+  for (std::size_t i = glyphs.size(); i > 0; --i) {
+    const auto c = static_cast<std::uint8_t>(glyphs[i - 1]);
+    if (t.flags[c] & CellTable::kStrongCell) {
+      right_to_left = false;
+      break;
+    }
+    std::memcpy(out, t.utf8[c], 4);
+    out += t.utf8_len[c];
+    if (i > 1 && t.Apart(c, static_cast<std::uint8_t>(glyphs[i - 2]))) {
+      std::memcpy(out, t.zwnj_utf8, 4);
+      out += t.zwnj_len;
+    }
+  }
+  if (right_to_left) return std::string(buffer, out);
+  // A cell that is left-to-right or a number: the direct way, else the
+  // general one.
+  DirectScratch& s = Scratch();
+  if (!DirectWayBack(glyphs, s)) return ToUtf8(GlyphToLogicalGeneral(glyphs));
+  out = buffer;
+  const std::size_t n = glyphs.size();
+  for (std::size_t li = 0; li < n; ++li) {
+    const std::size_t v = s.order[li];
+    const auto c = static_cast<std::uint8_t>(glyphs[v]);
+    if (s.levels[v] == 1) {
       std::memcpy(out, t.utf8[c], 4);
       out += t.utf8_len[c];
-      if (i > 1 && t.Apart(c, static_cast<std::uint8_t>(glyphs[i - 2]))) {
-        std::memcpy(out, t.zwnj_utf8, 4);
-        out += t.zwnj_len;
-      }
+    } else {
+      std::memcpy(out, t.plain_utf8[c], 4);
+      out += t.plain_len[c];
     }
-    return std::string(buffer, out);
+    if (li + 1 < n && t.Apart(c, static_cast<std::uint8_t>(glyphs[s.order[li + 1]]))) {
+      std::memcpy(out, t.zwnj_utf8, 4);
+      out += t.zwnj_len;
+    }
   }
-  return ToUtf8(GlyphToLogical32(glyphs));
+  return std::string(buffer, out);
 }
 
 std::u32string GlyphToLogicalGeneral(std::string_view glyphs) {

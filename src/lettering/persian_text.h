@@ -71,10 +71,20 @@ GlyphLine LogicalToGlyph(std::string_view utf8_line);
 std::u32string GlyphToLogical32(std::string_view glyphs);
 // The same as UTF-8.
 std::string GlyphToLogical(std::string_view glyphs);
-// GlyphToLogical32 always through the general way (FriBidi settling every
-// left-to-right run), which the two above skip, by a table step a cell, for
-// a text with no left-to-right letter and no digit. Both give the same text.
+// GlyphToLogical32 always through the general way: each run of cells
+// between right-to-left ones is settled by guesses that FriBidi confirms.
+// The two above take it only for a text with a bracket beside left-to-right
+// text or a digit; a text with no left-to-right letter and no digit is a
+// table step a cell, any other goes the direct way below. All give the
+// same text.
 std::u32string GlyphToLogicalGeneral(std::string_view glyphs);
+// The direct way: the same guesses in the same order, each confirmed by the
+// rules of the bidirectional algorithm that a run of glyph codes between
+// Arabic letters can meet, applied here to the run alone, without FriBidi.
+// Sets `out` to what GlyphToLogicalGeneral gives and returns true, or
+// returns false, leaving `out` as it was, for a text with a cell it leaves
+// to FriBidi (a bracket, whose pairing it does not model).
+bool GlyphToLogicalDirect(std::string_view glyphs, std::u32string* out);
 
 // The paragraph direction a terminal's own bidi layout gives a line: from
 // its first strong character, or left to right throughout.

@@ -231,5 +231,78 @@ TEST(PersianTextTest, TableWayBackMatchesTheGeneralWay) {
   EXPECT_GT(fast, 0);
 }
 
+// The direct way back must give what the general way (FriBidi confirming
+// each guess) gives, wherever it answers: on every line of up to five cells
+// over one cell of each type the rules tell apart, on lines of the shapes
+// Natter's files and the bench's keywords have, and on random lines of any
+// codes. It answers for every line without a bracket, and only for those.
+TEST(PersianTextTest, DirectWayBackMatchesTheGeneralWay) {
+  std::size_t direct = 0, lines = 0;
+  auto check = [&](const std::string& cells) {
+    ++lines;
+    const std::u32string general = GlyphToLogicalGeneral(cells);
+    std::u32string out = U"untouched";
+    const bool answered = GlyphToLogicalDirect(cells, &out);
+    const bool bracket = cells.find_first_of("()[]{}") != std::string::npos;
+    EXPECT_EQ(answered, !bracket) << ::testing::PrintToString(cells);
+    if (answered) {
+      ++direct;
+      EXPECT_EQ(out, general) << ::testing::PrintToString(cells);
+    } else {
+      EXPECT_EQ(out, U"untouched");
+    }
+    EXPECT_EQ(GlyphToLogical32(cells), general) << ::testing::PrintToString(cells);
+    EXPECT_EQ(GlyphToLogical(cells), ToUtf8(general)) << ::testing::PrintToString(cells);
+    return !::testing::Test::HasFailure();
+  };
+  // A letter that joins on both sides (medial and isolated), Latin letters,
+  // both digit sets, the separators and terminators, spaces, other
+  // neutrals (a mirrored one, a frame) and a bracket.
+  const std::uint8_t kinds[] = {0xF5, 0xF4, 'a', '1',  0x82, '+', '%', ',',
+                                0x8A, ' ',  '!', '<', 0xBA, '$', ')'};
+  constexpr std::size_t k = std::size(kinds);
+  for (std::size_t len = 0; len <= 5; ++len) {
+    std::size_t count = 1;
+    for (std::size_t i = 0; i < len; ++i) count *= (len == 5 ? 10 : k);
+    for (std::size_t code = 0; code < count; ++code) {
+      // Lines of five cells use the first ten kinds, to keep the test fast.
+      std::string cells;
+      for (std::size_t i = 0, c = code; i < len; ++i, c /= (len == 5 ? 10 : k))
+        cells.push_back(static_cast<char>(kinds[c % (len == 5 ? 10 : k)]));
+      ASSERT_TRUE(check(cells));
+    }
+  }
+  const char* const shapes[] = {
+      "\xFC\xE1NAIEE",                 // a bench keyword: letters, then Latin
+      "\xE1\xDE\xB2\xF4\xCDMJKND",     // frames between letters and Latin
+      "\x81\x82 Windows \xF4\xE1",     // a number beside a Latin word
+      "10 Windows \xF4\xE1",
+      "\xF4 1.5 \xE1", "\xF4 1,5 \xE1", "\xF4 1+2 \xE1", "\xF4 1++2 \xE1",
+      "\xF4 %5 \xE1", "\xF4 5%% \xE1", "\xF4 $ 5 \xE1", "\xF4 a, b \xE1",
+      "\xF4\x81\x8A\x82\xE1", "\x81\x8A\x82", "\x81+\x82 \xF4",   // Arabic numbers
+      "a   ", "   a", " \xF4 a ", "  ", "a", "1", "\xF4",           // ends of the line
+      "\xF4 a \xBA\xCD b \xE1", "a <b> c", "\xF4 <a> \xE1",
+      "\xF4\x8B\xF5 a\x8B b",                                   // the kashida
+  };
+  for (const char* s : shapes) ASSERT_TRUE(check(s)) << s;
+  // Random lines: mostly letters and Latin words, with digits, spaces and
+  // every other code now and then; long ones too, past the twelve neutrals
+  // that the guesses search through completely.
+  std::mt19937 rng(2026);
+  for (int run = 0; run < 4000; ++run) {
+    std::string cells(rng() % (run % 10 == 0 ? 120 : 24), ' ');
+    for (char& c : cells) {
+      const unsigned r = rng() % 16;
+      c = static_cast<char>(r < 5    ? 0x8D + rng() % 0x23
+                            : r < 9  ? 'a' + rng() % 26
+                            : r < 11 ? (rng() % 2 ? '0' : 0x80) + rng() % 10
+                            : r < 13 ? ' '
+                                     : rng() % 256);
+    }
+    ASSERT_TRUE(check(cells)) << run;
+  }
+  EXPECT_GT(direct, lines / 2);
+}
+
 }  // namespace
 }  // namespace natter::lettering

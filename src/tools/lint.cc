@@ -1,6 +1,5 @@
 // natter-tools lint: checks a setup file and every knowledge base it names
 // before a conversation runs into their problems.
-#include <charconv>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -64,22 +63,21 @@ int Run(int argc, char** argv) {
     return kExitUsage;
   }
   if (!kind) kind = LintKind(file);
-  LintResult r = *kind == FileKind::kSetup ? LintSetup(file, &platform::OpenPosixInput)
-                                           : LintKnowledgeBase(file, &platform::OpenPosixInput);
+  // The findings come as the lines to print, in blocks: printed as they
+  // come once the check can no longer fail, else at its end, and none
+  // when it fails.
+  LintLines lines([](std::string_view block) {
+    std::fwrite(block.data(), 1, block.size(), stdout);
+  });
+  LintResult r = *kind == FileKind::kSetup
+                     ? LintSetup(file, &platform::OpenPosixInput, &lines)
+                     : LintKnowledgeBase(file, &platform::OpenPosixInput, &lines);
   if (!r.setup_opened) {
     std::fprintf(stderr, "natter-tools lint: %s\n", r.setup_error.c_str());
     return kExitUsage;
   }
-  std::string out;  // a line at a time, without a format to parse for each
-  for (const LintFinding& f : r.findings) {
-    // FILE:LINE: message, as LintFinding::ToString gives it.
-    char number[24];
-    const auto end = std::to_chars(number, number + sizeof number, f.line).ptr;
-    out.assign(f.file).append(1, ':').append(number, end).append(": ").append(f.message);
-    out.push_back('\n');
-    std::fwrite(out.data(), 1, out.size(), stdout);
-  }
-  return r.findings.empty() ? kExitOk : kExitProblems;
+  for (std::string_view block : lines.Blocks()) std::fwrite(block.data(), 1, block.size(), stdout);
+  return lines.empty() ? kExitOk : kExitProblems;
 }
 
 const Registration kRegistration{

@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <charconv>
 #include <cstring>
 #include <map>
 #include <functional>
 #include <set>
+#include <span>
 #include <string_view>
 #include <utility>
 
@@ -148,11 +150,30 @@ class TopicTable {
     std::uint32_t number;  // 0: empty; else 1 + a record's index
     std::uint32_t hash;    // of its keyword
   };
+  // The slots as an array over their block (all zero: all empty), which
+  // for a million topics is far larger than the caches; from the system as
+  // huge pages where it has them, as the knowledge store's index.
+  class Slots {
+   public:
+    explicit Slots(std::size_t n = 0)
+        : block_(n * sizeof(Slot), /*zeroed=*/true), size_(n) {}
+    std::size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    Slot& operator[](std::size_t i) { return reinterpret_cast<Slot*>(block_.data())[i]; }
+    const Slot& operator[](std::size_t i) const {
+      return reinterpret_cast<const Slot*>(block_.data())[i];
+    }
+
+   private:
+    kb::SystemBlock block_;
+    std::size_t size_;
+  };
   void Grow() {
-    std::vector<Slot> old = std::move(slots_);
-    slots_.assign(old.empty() ? 1024 : 2 * old.size(), Slot{0, 0});
+    const Slots old = std::move(slots_);
+    slots_ = Slots(old.empty() ? 1024 : 2 * old.size());
     const std::size_t mask = slots_.size() - 1;
-    for (const Slot& slot : old) {
+    for (std::size_t i = 0; i < old.size(); ++i) {
+      const Slot slot = old[i];
       if (slot.number == 0) continue;
       std::size_t at = slot.hash & mask;
       while (slots_[at].number != 0) at = (at + 1) & mask;
@@ -161,7 +182,7 @@ class TopicTable {
   }
 
   std::vector<TopicRecord> records_;
-  std::vector<Slot> slots_;
+  Slots slots_;
   std::string texts_;                 // each text as a length byte and its bytes
 };
 
@@ -183,7 +204,9 @@ class BytesFile : public platform::InputFile {
 
 class Linter {
  public:
-  Linter(const LintOpener& open, LintResult* result) : open_(open), result_(*result) {}
+  // With `lines`, findings go there rather than into result->findings.
+  Linter(const LintOpener& open, LintResult* result, LintLines* lines)
+      : open_(open), result_(*result), lines_(lines) {}
 
   // One knowledge base without a setup file: every check but the pools.
   void LoneKnowledgeBase(const std::string& path) {
@@ -200,6 +223,7 @@ class Linter {
       return;
     }
     Finish("", 0, false);
+    Flush();
   }
 
   void BytesKnowledgeBase(const std::string& name, const std::string& bytes,
@@ -219,11 +243,33 @@ class Linter {
       result_.setup_error = path + ": " + platform::ErrorReason(error);
       return;
     }
-    kb::MarkedLineReader reader(*file, app::kMaxSetupText);
-    kb::MarkedLine line;
+    // The setup file is read to its end first: from then on nothing can
+    // end the check without its findings, and they may go out as they come.
+    struct KeptLine {
+      kb::MarkedLine line;
+      std::string text;
+    };
+    std::vector<KeptLine> kept;
+    {
+      kb::MarkedLineReader reader(*file, app::kMaxSetupText);
+      kb::MarkedLine line;
+      while (reader.Next(&line)) {
+        kept.push_back({line, std::string(reinterpret_cast<const char*>(line.bytes.data()),
+                                          line.bytes.size())});
+      }
+      if (reader.failed()) {
+        result_.setup_opened = false;
+        result_.setup_error = path + ": " + platform::ErrorReason(reader.error());
+        return;
+      }
+    }
+    if (lines_ != nullptr) lines_->Stream();
     LineEndTally ends;
     std::uint64_t last_line = 0;
-    while (reader.Next(&line)) {
+    for (KeptLine& k : kept) {
+      kb::MarkedLine& line = k.line;
+      line.bytes = std::span<const std::uint8_t>(
+          reinterpret_cast<const std::uint8_t*>(k.text.data()), k.text.size());
       last_line = line.number;
       ends.See(line);
       if (line.empty_line) {
@@ -241,19 +287,46 @@ class Linter {
       if (line.marker == '<') LoadNamed(path, line);
       if (line.marker == '>') LogName(path, line);
     }
-    if (reader.failed()) {
-      result_.setup_opened = false;
-      result_.setup_error = path + ": " + platform::ErrorReason(reader.error());
-      return;
-    }
     ends.Report(path, &result_.findings);
     Finish(path, last_line, true);
+    Flush();
   }
 
  private:
   void Note(const std::string& file, std::uint64_t line, std::string message,
             bool stops_loading = false) {
+    if (Final()) {
+      lines_->Add(file, Where(line), {message});
+      return;
+    }
     result_.findings.push_back({file, Where(line), std::move(message), stops_loading});
+  }
+  // Note for a message in parts, put together only when it is kept.
+  void Note(const std::string& file, std::uint64_t line,
+            std::initializer_list<std::string_view> message) {
+    if (Final()) {
+      lines_->Add(file, Where(line), message);
+      return;
+    }
+    std::string m;
+    std::size_t size = 0;
+    for (std::string_view part : message) size += part.size();
+    m.reserve(size);
+    for (std::string_view part : message) m.append(part);
+    result_.findings.push_back({file, Where(line), std::move(m)});
+  }
+  // Whether a finding made now goes straight into the lines: none is
+  // waiting before it, and no topic is open (a merge with another file
+  // would be noted before the findings of its reply lines).
+  bool Final() const {
+    return lines_ != nullptr && result_.findings.empty() && !topic_.is_open;
+  }
+  // With lines, the findings kept so far go there; the caller makes sure
+  // that no later finding can come before them.
+  void Flush() {
+    if (lines_ == nullptr) return;
+    for (const LintFinding& f : result_.findings) lines_->Add(f.file, f.line, {f.message});
+    result_.findings.clear();
   }
 
   void NoteTooLong(const std::string& file, const kb::MarkedLine& line, std::size_t keep) {
@@ -400,7 +473,7 @@ class Linter {
       if (!topic) {
         if (!line.empty_line && line.marker == ':') {
           if (replies_ == block_.size()) block_.emplace_back();
-          block_[replies_++].assign(text);
+          block_[replies_++] = stored_.size() - 1;
         } else {
           only_replies_ = false;
         }
@@ -435,7 +508,8 @@ class Linter {
       bool ended = false;
       if (group_topics_ > 0 && only_replies_ && first_replies_ > 0 && replies_ == first_replies_ &&
           std::equal(block_.begin(), block_.begin() + static_cast<std::ptrdiff_t>(replies_),
-                     first_.begin())) {
+                     first_.begin(),
+                     [this](std::size_t a, std::size_t b) { return TextOf(a) == TextOf(b); })) {
         ++group_topics_;
       } else {
         if (group_topics_ > 1) {
@@ -450,6 +524,7 @@ class Linter {
           for (Stored& l : stored_) l.at -= bytes;
           bytes_.erase(0, bytes);
           block_begin_ = 0;
+          for (std::size_t k = 0; k < replies_; ++k) block_[k] -= drop;
         }
         std::swap(block_, first_);
         first_replies_ = replies_;
@@ -459,6 +534,9 @@ class Linter {
       only_replies_ = true;
       in_block_ = false;
       return ended;
+    }
+    std::string_view TextOf(std::size_t i) const {
+      return std::string_view(bytes_).substr(stored_[i].at, stored_[i].size);
     }
     // The kept lines before `end` as the group's lines.
     void TakeGroup(std::size_t end) {
@@ -479,7 +557,9 @@ class Linter {
     std::size_t group_topics_ = 0;
     bool in_block_ = false;
     bool only_replies_ = true;
-    std::vector<std::string> block_, first_;  // reply texts, reused
+    // The reply lines of the current topic and of the group's first, by
+    // their places in stored_; reused.
+    std::vector<std::size_t> block_, first_;
     std::size_t replies_ = 0, first_replies_ = 0;
     std::vector<KbLine> group_;
     std::vector<std::uint64_t> group_numbers_;
@@ -532,9 +612,12 @@ class Linter {
   // Checks a topic line's keyword and opens its topic.
   void Topic(std::uint32_t file_index, const kb::MarkedLine& line) {
     const std::string& file = files_[file_index];
-    Text written = line.text();
+    // Made in place: a Text is 256 bytes, and there is one for every topic.
+    Text& written = topic_.written;
+    written = line.text();
     kb::DeleteChars(written, ' ');
-    const Text keyword = kb::TopicKeyword(line.text());
+    Text& keyword = topic_.keyword;
+    keyword = kb::TopicKeyword(line.text());
     const std::uint32_t hash = TopicTable::Hash(keyword.view());
     topics_.Prefetch(hash);  // while the findings are made
     if (keyword.empty()) {
@@ -543,15 +626,9 @@ class Linter {
       for (std::uint8_t c : written) {
         if (!lettering::IsLetter(c)) {
           // Made in one piece: a file may give this finding for every topic.
-          static constexpr std::string_view kParts[] = {
-              "keyword \"", "\" holds \"", "\", which is not a letter; no typed word can find it"};
-          const std::string shown = Shown(written);
-          const std::string& glyph = ShownGlyph(c);
-          std::string m;
-          m.reserve(kParts[0].size() + shown.size() + kParts[1].size() + glyph.size() +
-                    kParts[2].size());
-          m.append(kParts[0]).append(shown).append(kParts[1]).append(glyph).append(kParts[2]);
-          Note(file, line.number, std::move(m));
+          Note(file, line.number,
+               {"keyword \"", Shown(written), "\" holds \"", ShownGlyph(c),
+                "\", which is not a letter; no typed word can find it"});
           break;
         }
       }
@@ -562,15 +639,24 @@ class Linter {
                  ", so none can find it");
       }
     }
-    topic_ = {true, keyword, written, hash, file_index, line.number, result_.findings.size(), 0};
+    topic_.is_open = true;
+    topic_.hash = hash;
+    topic_.file = file_index;
+    topic_.line = line.number;
+    topic_.findings = result_.findings.size();
+    topic_.replies = 0;
   }
 
   // The open topic's lines have ended: its keyword goes into the table
   // now, when the table's slot for it has had the time to come from memory
   // (a million topics make a table far larger than the caches). A merge
   // with another file is noted where the topic line's findings end.
+  // With lines, every finding so far is final then.
   void EndTopic() {
-    if (!topic_.is_open) return;
+    if (!topic_.is_open) {
+      Flush();
+      return;
+    }
     topic_.is_open = false;
     const auto [at, fresh] = topics_.FindOrAdd(topic_.keyword.view(), topic_.written.view(),
                                                topic_.hash, topic_.file, topic_.line);
@@ -586,6 +672,7 @@ class Linter {
            "keyword " + Quoted(Shown(topic_.written)) + " is also defined in " +
                files_[first.file] + ":" + std::to_string(first.line) + "; the replies merge"});
     }
+    Flush();
   }
 
   void Finish(const std::string& setup, std::uint64_t last_line, bool pools) {
@@ -670,6 +757,7 @@ class Linter {
 
   const LintOpener& open_;
   LintResult& result_;
+  LintLines* lines_;
   std::map<std::string, std::uint64_t> loaded_;  // knowledge base name -> setup line
   std::vector<std::string> files_;               // knowledge bases in the order read
   TopicTable topics_;  // normalised keyword -> first definition
@@ -698,15 +786,66 @@ std::string LintFinding::ToString() const {
   return file + ":" + std::to_string(line) + ": " + message;
 }
 
-LintResult LintSetup(const std::string& setup_path, const LintOpener& open) {
+void LintLines::Add(std::string_view file, std::uint64_t line,
+                    std::initializer_list<std::string_view> message) {
+  char number[24];
+  const std::string_view digits(
+      number, static_cast<std::size_t>(std::to_chars(number, number + sizeof number, line).ptr -
+                                        number));
+  std::size_t size = file.size() + 1 + digits.size() + 2 + 1;
+  for (std::string_view part : message) size += part.size();
+  if (blocks_.empty() || blocks_.back().memory.size() - blocks_.back().used < size) {
+    // Each block twice the one before, from 64 KiB to 8 MiB: a few
+    // findings take little memory, a million few blocks. Once the lines
+    // stream, the full blocks go out and the largest is used again.
+    constexpr std::size_t kFirst = std::size_t{64} << 10, kLargest = std::size_t{8} << 20;
+    const std::size_t next =
+        blocks_.empty() ? kFirst : std::min(kLargest, 2 * blocks_.back().memory.size());
+    Block reused;
+    if (streaming_) {
+      for (const Block& b : blocks_)
+        write_(std::string_view(reinterpret_cast<const char*>(b.memory.data()), b.used));
+      if (!blocks_.empty() && blocks_.back().memory.size() >= std::max(next, size))
+        reused = std::move(blocks_.back());
+      blocks_.clear();
+    }
+    if (reused.memory.data() != nullptr) {
+      reused.used = 0;
+      blocks_.push_back(std::move(reused));
+    } else {
+      blocks_.push_back({kb::SystemBlock(std::max(next, size), /*zeroed=*/false), 0});
+    }
+  }
+  Block& b = blocks_.back();
+  char* out = reinterpret_cast<char*>(b.memory.data()) + b.used;
+  auto put = [&out](std::string_view t) { out = std::copy(t.begin(), t.end(), out); };
+  put(file);
+  put(":");
+  put(digits);
+  put(": ");
+  for (std::string_view part : message) put(part);
+  put("\n");
+  b.used += size;
+  any_ = true;
+}
+
+std::vector<std::string_view> LintLines::Blocks() const {
+  std::vector<std::string_view> all;
+  for (const Block& b : blocks_)
+    all.emplace_back(reinterpret_cast<const char*>(b.memory.data()), b.used);
+  return all;
+}
+
+LintResult LintSetup(const std::string& setup_path, const LintOpener& open, LintLines* lines) {
   LintResult result;
-  Linter(open, &result).Setup(setup_path);
+  Linter(open, &result, lines).Setup(setup_path);
   return result;
 }
 
-LintResult LintKnowledgeBase(const std::string& kb_path, const LintOpener& open) {
+LintResult LintKnowledgeBase(const std::string& kb_path, const LintOpener& open,
+                             LintLines* lines) {
   LintResult result;
-  Linter(open, &result).LoneKnowledgeBase(kb_path);
+  Linter(open, &result, lines).LoneKnowledgeBase(kb_path);
   return result;
 }
 
@@ -717,7 +856,7 @@ std::vector<LintFinding> LintKnowledgeBaseBytes(const std::string& name, const s
     *error = ENOENT;
     return std::unique_ptr<platform::InputFile>();
   };
-  Linter(none, &result).BytesKnowledgeBase(name, bytes, source_lines);
+  Linter(none, &result, nullptr).BytesKnowledgeBase(name, bytes, source_lines);
   return result.findings;
 }
 

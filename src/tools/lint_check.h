@@ -15,10 +15,14 @@
 
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
+#include "kb/arena.h"
 #include "platform/files.h"
 
 namespace natter::tools {
@@ -39,6 +43,41 @@ struct LintFinding {
 using LintOpener =
     std::function<std::unique_ptr<platform::InputFile>(const std::string& path, int* error)>;
 
+// The findings as lint prints them, one line each ("FILE:LINE: message" and
+// a line end) in the order found, kept in blocks that grow to 8 MiB (from
+// the system as huge pages where it has them, as the knowledge store's): a
+// run that finds a million problems makes a million lines, not a million
+// strings.
+class LintLines {
+ public:
+  LintLines() = default;
+  // Lines whose full blocks go to `write` once the check has called
+  // Stream(), in order; the block's memory is then used again.
+  explicit LintLines(std::function<void(std::string_view)> write) : write_(std::move(write)) {}
+
+  // Adds the line of a finding whose message is the parts one after another.
+  void Add(std::string_view file, std::uint64_t line,
+           std::initializer_list<std::string_view> message);
+  // Called by the check when nothing can take its findings back any more
+  // (the setup file has been read): from now on, with a writer, full
+  // blocks go to it.
+  void Stream() { streaming_ = static_cast<bool>(write_); }
+  // True when no line was ever added.
+  bool empty() const { return !any_; }
+  // The lines not given to the writer, each block a run of whole lines.
+  std::vector<std::string_view> Blocks() const;
+
+ private:
+  struct Block {
+    kb::SystemBlock memory;
+    std::size_t used = 0;
+  };
+  std::function<void(std::string_view)> write_;
+  bool streaming_ = false;
+  bool any_ = false;
+  std::vector<Block> blocks_;
+};
+
 struct LintResult {
   bool setup_opened = true;  // false: the setup file itself could not be read
   std::string setup_error;   // why, when it could not
@@ -47,11 +86,18 @@ struct LintResult {
 
 // Checks `setup_path` and every knowledge base its "<" lines name, finding
 // each name exactly as Natter would (as given, else beside the setup file).
-LintResult LintSetup(const std::string& setup_path, const LintOpener& open);
+// With `lines`, the findings go into it as their lines, in the same order,
+// as soon as no later finding can come before them, and `findings` stays
+// empty. The setup file is read to its end before any knowledge base: when
+// it cannot be read, there are no findings, and `lines` streams nothing.
+LintResult LintSetup(const std::string& setup_path, const LintOpener& open,
+                     LintLines* lines = nullptr);
 
 // Checks one knowledge base on its own, as if a setup file loaded only it;
-// the pools are not checked, since other files may fill them.
-LintResult LintKnowledgeBase(const std::string& kb_path, const LintOpener& open);
+// the pools are not checked, since other files may fill them. `lines` as
+// for LintSetup, but never streams: the file may fail to read to its end.
+LintResult LintKnowledgeBase(const std::string& kb_path, const LintOpener& open,
+                             LintLines* lines = nullptr);
 
 // The knowledge-base checks of one file already in memory, named `name`:
 // what `natter-tools import` refuses (stops_loading) and warns about. Texts

@@ -326,5 +326,119 @@ TEST(LintSetup, ManyTopicsKeepTheirFirstDefinitionAndTheirReplies) {
             expected);
 }
 
+// Findings written as their lines as soon as they are final are the
+// findings kept to the end, in the same order, line for line: a merge noted
+// before its topic's reply-line findings, stems noted at the end of their
+// file, line ends, topics without replies, pools, a missing file, a log
+// name; and more than a block of them. With a writer, a setup file's lines
+// stream once it has been read; a knowledge base's alone never do.
+TEST(LintSetup, FindingsAsLinesAreTheFindingsInOrder) {
+  std::string many;
+  for (int i = 0; i < 12000; ++i) many += ">x" + std::to_string(i) + "\n:پاسخ\n";
+  std::map<std::string, std::string> sources = {
+      {"s.set", " Natter\n<a.kb\n<b.kb\n<none.kb\n<c.kb\n<many.kb\n>/tmp/natter.log\n"},
+      {"a.kb", ">hello\n:سلام\n>دل+\n:دلت گرفته؟\n>سلام\n"},
+      {"b.kb",
+       ">hello\n:" + std::string(300, 'y') + "\n:باز\n>خسته+\n:خسته نباشی\n>خستم\n:چرا؟\n"},
+      {"many.kb", many}};
+  std::map<std::string, std::string> files;
+  for (const auto& [name, text] : sources) {
+    const FileKind kind = name.find(".set") != std::string::npos ? FileKind::kSetup
+                                                                 : FileKind::kKnowledgeBase;
+    files[name] = ImportSource(kind, text, false).bytes;
+  }
+  files["c.kb"] = ">ب\n:\xE1\r\n>1\n:\xE1\n";  // line ends, a digit
+  const LintOpener open = [&](const std::string& path, int* error) {
+    auto it = files.find(path);
+    if (it == files.end()) {
+      *error = ENOENT;
+      return std::unique_ptr<platform::InputFile>();
+    }
+    return std::unique_ptr<platform::InputFile>(new StringFile(it->second));
+  };
+  for (const bool setup : {true, false}) {
+    const std::string path = setup ? "s.set" : "many.kb";
+    const LintResult kept = setup ? LintSetup(path, open) : LintKnowledgeBase(path, open);
+    std::string want;
+    for (const LintFinding& f : kept.findings) want += f.ToString() + "\n";
+    for (const bool stream : {false, true}) {
+      std::string got;
+      std::size_t streamed = 0;
+      LintLines kept_lines;
+      LintLines streaming_lines([&](std::string_view block) {
+        EXPECT_EQ(block.back(), '\n');  // blocks hold whole lines
+        got += block;
+        ++streamed;
+      });
+      LintLines& lines = stream ? streaming_lines : kept_lines;
+      const LintResult written =
+          setup ? LintSetup(path, open, &lines) : LintKnowledgeBase(path, open, &lines);
+      const std::vector<std::string_view> left = lines.Blocks();
+      for (std::string_view block : left) {
+        ASSERT_FALSE(block.empty());
+        EXPECT_EQ(block.back(), '\n');
+        got += block;
+      }
+      EXPECT_TRUE(written.setup_opened);
+      EXPECT_TRUE(written.findings.empty());
+      // The first line that differs, not all twelve thousand.
+      const std::size_t at = static_cast<std::size_t>(
+          std::mismatch(got.begin(), got.end(), want.begin(), want.end()).first - got.begin());
+      const std::size_t from = got.rfind('\n', at) == std::string::npos ? 0 : got.rfind('\n', at);
+      EXPECT_EQ(got.size(), want.size()) << path;
+      EXPECT_EQ(at, got.size()) << path << ": lines differ from " << got.substr(from, 200)
+                                << " against " << want.substr(from, 200);
+      EXPECT_EQ(lines.empty(), kept.findings.empty());
+      EXPECT_EQ(streamed > 0, stream && setup) << path;
+      EXPECT_GT(streamed + left.size(), 1u) << path;
+    }
+    if (setup) {
+      EXPECT_NE(want.find("is also defined in a.kb:1; the replies merge\nb.kb:2: text is 300"),
+                std::string::npos);
+    }
+  }
+  LintLines none([](std::string_view) { ADD_FAILURE() << "nothing to write"; });
+  files["p.kb"] = ImportSource(FileKind::kKnowledgeBase, kPools, false).bytes;
+  files["k.kb"] = ImportSource(FileKind::kKnowledgeBase, ">سلام\n:درود\n", false).bytes;
+  files["ok.set"] = ImportSource(FileKind::kSetup, "<k.kb\n<p.kb\n", false).bytes;
+  EXPECT_TRUE(LintSetup("ok.set", open, &none).findings.empty());
+  EXPECT_TRUE(none.empty());
+}
+
+// A setup file that fails to read gives no findings, even for the files
+// it named before the failure, and streams none.
+TEST(LintSetup, ASetupFileThatFailsToReadGivesNoFindings) {
+  class FailingFile : public platform::InputFile {
+   public:
+    long Read(void* buf, std::size_t n, int* error) override {
+      if (done_) {
+        *error = EIO;
+        return -1;
+      }
+      done_ = true;
+      const std::string_view start = "<k.kb\r\n";
+      std::memcpy(buf, start.data(), std::min(n, start.size()));
+      return static_cast<long>(std::min(n, start.size()));
+    }
+
+   private:
+    bool done_ = false;
+  };
+  std::string many;
+  for (int i = 0; i < 12000; ++i) many += ">x" + std::to_string(i) + "\n:پاسخ\n";
+  const std::string kb = ImportSource(FileKind::kKnowledgeBase, many, false).bytes;
+  LintLines lines([](std::string_view) { ADD_FAILURE() << "nothing to write"; });
+  const LintResult r = LintSetup(
+      "s.set",
+      [&](const std::string& path, int*) {
+        return path == "s.set" ? std::unique_ptr<platform::InputFile>(new FailingFile)
+                               : std::unique_ptr<platform::InputFile>(new StringFile(kb));
+      },
+      &lines);
+  EXPECT_FALSE(r.setup_opened);
+  EXPECT_EQ(r.setup_error, "s.set: Input/output error");
+  EXPECT_TRUE(r.findings.empty());
+  EXPECT_TRUE(lines.empty());
+}
 }  // namespace
 }  // namespace natter::tools
