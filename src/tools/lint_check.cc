@@ -303,16 +303,14 @@ class Linter {
   }
   // Note for a message in parts, put together only when it is kept.
   void Note(const std::string& file, std::uint64_t line,
-            std::initializer_list<std::string_view> message) {
+            std::initializer_list<LintLines::Part> message) {
     if (Final()) {
       lines_->Add(file, Where(line), message);
       return;
     }
     std::string m;
-    std::size_t size = 0;
-    for (std::string_view part : message) size += part.size();
-    m.reserve(size);
-    for (std::string_view part : message) m.append(part);
+    for (const LintLines::Part& part : message)
+      m.append(part.glyphs ? lettering::GlyphToLogical(part.bytes) : std::string(part.bytes));
     result_.findings.push_back({file, Where(line), std::move(m)});
   }
   // Whether a finding made now goes straight into the lines: none is
@@ -625,9 +623,11 @@ class Linter {
     } else {
       for (std::uint8_t c : written) {
         if (!lettering::IsLetter(c)) {
-          // Made in one piece: a file may give this finding for every topic.
+          // Made in one piece, the keyword shown when the line is written (on
+          // the writing thread): a file may give this finding for every topic.
           Note(file, line.number,
-               {"keyword \"", Shown(written), "\" holds \"", ShownGlyph(c),
+               {"keyword \"", LintLines::Part::Glyphs(written.view()), "\" holds \"",
+                ShownGlyph(c),
                 "\", which is not a letter; no typed word can find it"});
           break;
         }
@@ -786,53 +786,120 @@ std::string LintFinding::ToString() const {
   return file + ":" + std::to_string(line) + ": " + message;
 }
 
+LintLines::~LintLines() { StopWriting(); }
+
 void LintLines::Add(std::string_view file, std::uint64_t line,
-                    std::initializer_list<std::string_view> message) {
+                    std::initializer_list<Part> message) {
   char number[24];
   const std::string_view digits(
       number, static_cast<std::size_t>(std::to_chars(number, number + sizeof number, line).ptr -
                                         number));
   std::size_t size = file.size() + 1 + digits.size() + 2 + 1;
-  for (std::string_view part : message) size += part.size();
+  for (const Part& part : message)
+    if (!part.glyphs) size += part.bytes.size();
   if (blocks_.empty() || blocks_.back().memory.size() - blocks_.back().used < size) {
-    // Each block twice the one before, from 64 KiB to 8 MiB: a few
+    // Each block twice the one before, from 64 KiB to 2 MiB: a few
     // findings take little memory, a million few blocks. Once the lines
-    // stream, the full blocks go out and the largest is used again.
-    constexpr std::size_t kFirst = std::size_t{64} << 10, kLargest = std::size_t{8} << 20;
-    const std::size_t next =
-        blocks_.empty() ? kFirst : std::min(kLargest, 2 * blocks_.back().memory.size());
-    Block reused;
+    // stream, the full blocks go to the writer, and the blocks it has
+    // written are used again.
+    constexpr std::size_t kFirst = std::size_t{64} << 10, kLargest = std::size_t{2} << 20;
+    const std::size_t next = std::max(
+        size, last_size_ == 0 ? kFirst : std::min(kLargest, 2 * last_size_));
+    Block fresh;
     if (streaming_) {
-      for (const Block& b : blocks_)
-        write_(std::string_view(reinterpret_cast<const char*>(b.memory.data()), b.used));
-      if (!blocks_.empty() && blocks_.back().memory.size() >= std::max(next, size))
-        reused = std::move(blocks_.back());
-      blocks_.clear();
+      HandOn();
+      const std::lock_guard<std::mutex> lock(mutex_);
+      if (!spare_.empty() && spare_.back().memory.size() >= next) {
+        fresh = std::move(spare_.back());
+        spare_.pop_back();
+      }
     }
-    if (reused.memory.data() != nullptr) {
-      reused.used = 0;
-      blocks_.push_back(std::move(reused));
-    } else {
-      blocks_.push_back({kb::SystemBlock(std::max(next, size), /*zeroed=*/false), 0});
-    }
+    if (fresh.memory.data() == nullptr) fresh.memory = kb::SystemBlock(next, /*zeroed=*/false);
+    last_size_ = fresh.memory.size();
+    blocks_.push_back(std::move(fresh));
   }
   Block& b = blocks_.back();
-  char* out = reinterpret_cast<char*>(b.memory.data()) + b.used;
+  char* const begin = reinterpret_cast<char*>(b.memory.data());
+  char* out = begin + b.used;
   auto put = [&out](std::string_view t) { out = std::copy(t.begin(), t.end(), out); };
   put(file);
   put(":");
   put(digits);
   put(": ");
-  for (std::string_view part : message) put(part);
+  for (const Part& part : message) {
+    if (part.glyphs) {
+      b.holes.push_back({static_cast<std::size_t>(out - begin), b.glyphs.size(), part.bytes.size()});
+      b.glyphs.append(part.bytes);
+    } else {
+      put(part.bytes);
+    }
+  }
   put("\n");
   b.used += size;
   any_ = true;
 }
 
-std::vector<std::string_view> LintLines::Blocks() const {
+std::string_view LintLines::Lines(const Block& b, std::string* out) {
+  const std::string_view text(reinterpret_cast<const char*>(b.memory.data()), b.used);
+  if (b.holes.empty()) return text;
+  out->clear();
+  std::size_t from = 0;
+  for (const Hole& h : b.holes) {
+    out->append(text.substr(from, h.at - from));
+    out->append(lettering::GlyphToLogical(std::string_view(b.glyphs).substr(h.from, h.size)));
+    from = h.at;
+  }
+  out->append(text.substr(from));
+  return *out;
+}
+
+void LintLines::HandOn() {
+  // A few blocks on their way at most: when the writer falls behind, the
+  // check waits rather than filling memory with lines.
+  constexpr std::size_t kMostWaiting = 4;
+  std::unique_lock<std::mutex> lock(mutex_);
+  if (!writer_.joinable()) writer_ = std::thread(&LintLines::Write, this);
+  for (Block& b : blocks_) {
+    changed_.wait(lock, [this] { return full_.size() < kMostWaiting; });
+    full_.push_back(std::move(b));
+    changed_.notify_all();
+  }
+  blocks_.clear();
+}
+
+void LintLines::Write() {
+  std::string shown;  // a block's lines, when they have texts to show
+  std::unique_lock<std::mutex> lock(mutex_);
+  for (;;) {
+    changed_.wait(lock, [this] { return stop_ || !full_.empty(); });
+    if (full_.empty()) return;
+    Block b = std::move(full_.front());
+    full_.pop_front();
+    changed_.notify_all();
+    lock.unlock();
+    write_(Lines(b, &shown));
+    b.used = 0;
+    b.holes.clear();
+    b.glyphs.clear();
+    lock.lock();
+    spare_.push_back(std::move(b));
+  }
+}
+
+void LintLines::StopWriting() {
+  {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    stop_ = true;
+  }
+  changed_.notify_all();
+  if (writer_.joinable()) writer_.join();
+}
+
+std::vector<std::string_view> LintLines::Blocks() {
+  StopWriting();
   std::vector<std::string_view> all;
-  for (const Block& b : blocks_)
-    all.emplace_back(reinterpret_cast<const char*>(b.memory.data()), b.used);
+  shown_.resize(blocks_.size());
+  for (std::size_t i = 0; i < blocks_.size(); ++i) all.push_back(Lines(blocks_[i], &shown_[i]));
   return all;
 }
 
