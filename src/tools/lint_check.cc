@@ -105,8 +105,10 @@ struct TopicRecord {
 };
 
 // The topics seen so far, by normalised keyword, in the order first
-// defined. Records and texts are kept in a few large arrays (a million
-// topics make a million records, not a million allocations).
+// defined. Records and texts are kept in large blocks that stay where they
+// are (a million topics make a million records, not a million allocations,
+// and are not copied again, nor their memory faulted in again, each time an
+// array doubles).
 class TopicTable {
  public:
   // The index of the record of `keyword`, and true when it was added now
@@ -115,16 +117,16 @@ class TopicTable {
   std::pair<std::size_t, bool> FindOrAdd(std::string_view keyword, std::string_view written,
                                          std::uint32_t hash, std::uint32_t file,
                                          std::uint64_t line) {
-    if (2 * (records_.size() + 1) > slots_.size()) Grow();
+    if (2 * (records_ + 1) > slots_.size()) Grow();
     const std::size_t mask = slots_.size() - 1;
     for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
       const Slot slot = slots_[at];
       if (slot.number == 0) {
-        records_.push_back({line, 0, file, static_cast<std::uint32_t>(texts_.size())});
-        Append(keyword);
-        Append(written);
-        slots_[at] = {static_cast<std::uint32_t>(records_.size()), hash};
-        return {records_.size() - 1, true};
+        if ((records_ & kRecordMask) == 0)
+          record_blocks_.emplace_back((kRecordMask + 1) * sizeof(TopicRecord), /*zeroed=*/false);
+        (*this)[records_++] = {line, 0, file, AppendTexts(keyword, written)};
+        slots_[at] = {static_cast<std::uint32_t>(records_), hash};
+        return {records_ - 1, true};
       }
       if (slot.hash == hash && Keyword(slot.number - 1) == keyword) return {slot.number - 1, false};
     }
@@ -148,22 +150,48 @@ class TopicTable {
       if (slot.hash == hash && Keyword(slot.number - 1) == keyword) return slot.number - 1;
     }
   }
-  std::size_t size() const { return records_.size(); }
+  std::size_t size() const { return records_; }
   std::size_t SlotBytes() const { return slots_.size() * sizeof(Slot); }
-  TopicRecord& operator[](std::size_t i) { return records_[i]; }
-  std::string_view Keyword(std::size_t i) const { return TextAt(records_[i].text); }
+  TopicRecord& operator[](std::size_t i) { return Records(i)[i & kRecordMask]; }
+  const TopicRecord& operator[](std::size_t i) const { return Records(i)[i & kRecordMask]; }
+  std::string_view Keyword(std::size_t i) const { return TextAt((*this)[i].text); }
   std::string_view Written(std::size_t i) const {
-    const std::uint32_t at = records_[i].text;
-    return TextAt(at + 1 + static_cast<std::uint8_t>(texts_[at]));
+    const std::uint32_t at = (*this)[i].text;
+    return TextAt(at + 1 + static_cast<std::uint32_t>(Keyword(i).size()));
   }
 
  private:
-  void Append(std::string_view t) {
-    texts_.push_back(static_cast<char>(t.size()));  // texts are at most 255 bytes
-    texts_.append(t);
+  // Records in blocks of 65,536 (1.5 MiB), texts in blocks of 1 MiB; a
+  // text's place is its block's number and its offset there. A block is
+  // from the C heap, so that its pages are faulted in only as they are used.
+  static constexpr std::size_t kRecordMask = (std::size_t{1} << 16) - 1;
+  static constexpr unsigned kTextShift = 20;
+  static constexpr std::size_t kTextBlock = std::size_t{1} << kTextShift;
+  TopicRecord* Records(std::size_t i) const {
+    return reinterpret_cast<TopicRecord*>(record_blocks_[i >> 16].data());
   }
-  std::string_view TextAt(std::size_t at) const {
-    return std::string_view(texts_).substr(at + 1, static_cast<std::uint8_t>(texts_[at]));
+  // Keeps a topic's keyword and written form one after the other in one
+  // block, each as a length byte (texts are at most 255 bytes) and its
+  // bytes; gives the keyword's place.
+  std::uint32_t AppendTexts(std::string_view keyword, std::string_view written) {
+    if (text_blocks_.empty() || text_used_ + 2 + keyword.size() + written.size() > kTextBlock) {
+      text_blocks_.emplace_back(kTextBlock, /*zeroed=*/false);
+      text_used_ = 0;
+    }
+    const auto at =
+        static_cast<std::uint32_t>(((text_blocks_.size() - 1) << kTextShift) | text_used_);
+    char* out = reinterpret_cast<char*>(text_blocks_.back().data()) + text_used_;
+    for (std::string_view t : {keyword, written}) {
+      *out++ = static_cast<char>(t.size());
+      out = std::copy(t.begin(), t.end(), out);
+    }
+    text_used_ += 2 + keyword.size() + written.size();
+    return at;
+  }
+  std::string_view TextAt(std::uint32_t at) const {
+    const char* text =
+        reinterpret_cast<const char*>(text_blocks_[at >> kTextShift].data()) + (at & (kTextBlock - 1));
+    return std::string_view(text + 1, static_cast<std::uint8_t>(text[0]));
   }
   struct Slot {
     std::uint32_t number;  // 0: empty; else 1 + a record's index
@@ -200,9 +228,11 @@ class TopicTable {
     }
   }
 
-  std::vector<TopicRecord> records_;
+  std::vector<kb::SystemBlock> record_blocks_;
+  std::size_t records_ = 0;
   Slots slots_;
-  std::string texts_;                 // each text as a length byte and its bytes
+  std::vector<kb::SystemBlock> text_blocks_;
+  std::size_t text_used_ = 0;  // bytes of the last text block
 };
 
 // A knowledge base's lines, exactly as its reader gives them, cut a few
