@@ -61,7 +61,7 @@ class LintLines {
   // A part of a message: bytes as they stand, or (Glyphs) a Natter text in
   // glyph codes, written as GlyphToLogical gives it.
   struct Part {
-    // Plain text, the usual part, needs no word.
+    // Plain text, the usual part, is given as it is.
     Part(std::string_view b) : bytes(b) {}
     Part(const char* b) : bytes(b) {}
     Part(const std::string& b) : bytes(b) {}
