@@ -1,5 +1,7 @@
 // natter-tools lint: checks a setup file and every knowledge base it names
 // before a conversation runs into their problems.
+#include <fcntl.h>
+
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -63,6 +65,9 @@ int Run(int argc, char** argv) {
     return kExitUsage;
   }
   if (!kind) kind = LintKind(file);
+  // Into a pipe, the findings go in far fewer steps when it holds 1 MiB
+  // rather than 64 KiB (the system may refuse; then they go as before).
+  ::fcntl(fileno(stdout), F_SETPIPE_SZ, 1 << 20);
   // The findings come as the lines to print, in blocks: printed as they
   // come once the check can no longer fail, else at its end, and none
   // when it fails.

@@ -30,7 +30,25 @@ namespace {
 constexpr std::size_t kMaxWordLetters = 25;
 
 // A text of a Natter file as its author reads it.
-std::string Shown(const Text& t) { return lettering::GlyphToLogical(t.view()); }
+std::string Shown(std::string_view glyphs) { return lettering::GlyphToLogical(glyphs); }
+std::string Shown(const Text& t) { return Shown(t.view()); }
+
+// Short texts (a line's, a keyword) are copied in whole steps of this many
+// bytes, which is quicker than a copy of their exact length: a reader's
+// line may be read kReadableAfterText bytes past its end, and the buffers
+// copied from and into here have room for the last step.
+constexpr std::size_t kCopyStep = 32;
+static_assert(kCopyStep <= kb::kReadableAfterText);
+void CopyInSteps(std::uint8_t* to, const std::uint8_t* from, std::size_t n) {
+  for (std::size_t i = 0; i < n; i += kCopyStep) std::memcpy(to + i, from + i, kCopyStep);
+}
+
+// A text of at most 255 bytes in a buffer with room for CopyInSteps.
+struct StepText {
+  std::uint8_t size = 0;
+  std::uint8_t bytes[Text::kMax + kCopyStep];
+  std::string_view view() const { return {reinterpret_cast<const char*>(bytes), size}; }
+};
 
 // One glyph code as its author reads it (a finding for every topic may
 // show one), worked out once for each code.
@@ -87,8 +105,10 @@ struct TopicRecord {
 };
 
 // The topics seen so far, by normalised keyword, in the order first
-// defined. Records and texts are kept in a few large arrays (a million
-// topics make a million records, not a million allocations).
+// defined. Records and texts are kept in large blocks that stay where they
+// are (a million topics make a million records, not a million allocations,
+// and are not copied again, nor their memory faulted in again, each time an
+// array doubles).
 class TopicTable {
  public:
   // The index of the record of `keyword`, and true when it was added now
@@ -97,16 +117,16 @@ class TopicTable {
   std::pair<std::size_t, bool> FindOrAdd(std::string_view keyword, std::string_view written,
                                          std::uint32_t hash, std::uint32_t file,
                                          std::uint64_t line) {
-    if (2 * (records_.size() + 1) > slots_.size()) Grow();
+    if (2 * (records_ + 1) > slots_.size()) Grow();
     const std::size_t mask = slots_.size() - 1;
     for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
       const Slot slot = slots_[at];
       if (slot.number == 0) {
-        records_.push_back({line, 0, file, static_cast<std::uint32_t>(texts_.size())});
-        Append(keyword);
-        Append(written);
-        slots_[at] = {static_cast<std::uint32_t>(records_.size()), hash};
-        return {records_.size() - 1, true};
+        if ((records_ & kRecordMask) == 0)
+          record_blocks_.emplace_back((kRecordMask + 1) * sizeof(TopicRecord), /*zeroed=*/false);
+        (*this)[records_++] = {line, 0, file, AppendTexts(keyword, written)};
+        slots_[at] = {static_cast<std::uint32_t>(records_), hash};
+        return {records_ - 1, true};
       }
       if (slot.hash == hash && Keyword(slot.number - 1) == keyword) return {slot.number - 1, false};
     }
@@ -130,21 +150,48 @@ class TopicTable {
       if (slot.hash == hash && Keyword(slot.number - 1) == keyword) return slot.number - 1;
     }
   }
-  std::size_t size() const { return records_.size(); }
-  TopicRecord& operator[](std::size_t i) { return records_[i]; }
-  std::string_view Keyword(std::size_t i) const { return TextAt(records_[i].text); }
+  std::size_t size() const { return records_; }
+  std::size_t SlotBytes() const { return slots_.size() * sizeof(Slot); }
+  TopicRecord& operator[](std::size_t i) { return Records(i)[i & kRecordMask]; }
+  const TopicRecord& operator[](std::size_t i) const { return Records(i)[i & kRecordMask]; }
+  std::string_view Keyword(std::size_t i) const { return TextAt((*this)[i].text); }
   std::string_view Written(std::size_t i) const {
-    const std::uint32_t at = records_[i].text;
-    return TextAt(at + 1 + static_cast<std::uint8_t>(texts_[at]));
+    const std::uint32_t at = (*this)[i].text;
+    return TextAt(at + 1 + static_cast<std::uint32_t>(Keyword(i).size()));
   }
 
  private:
-  void Append(std::string_view t) {
-    texts_.push_back(static_cast<char>(t.size()));  // texts are at most 255 bytes
-    texts_.append(t);
+  // Records in blocks of 65,536 (1.5 MiB), texts in blocks of 1 MiB; a
+  // text's place is its block's number and its offset there. A block is
+  // from the C heap, so that its pages are faulted in only as they are used.
+  static constexpr std::size_t kRecordMask = (std::size_t{1} << 16) - 1;
+  static constexpr unsigned kTextShift = 20;
+  static constexpr std::size_t kTextBlock = std::size_t{1} << kTextShift;
+  TopicRecord* Records(std::size_t i) const {
+    return reinterpret_cast<TopicRecord*>(record_blocks_[i >> 16].data());
   }
-  std::string_view TextAt(std::size_t at) const {
-    return std::string_view(texts_).substr(at + 1, static_cast<std::uint8_t>(texts_[at]));
+  // Keeps a topic's keyword and written form one after the other in one
+  // block, each as a length byte (texts are at most 255 bytes) and its
+  // bytes; gives the keyword's place.
+  std::uint32_t AppendTexts(std::string_view keyword, std::string_view written) {
+    if (text_blocks_.empty() || text_used_ + 2 + keyword.size() + written.size() > kTextBlock) {
+      text_blocks_.emplace_back(kTextBlock, /*zeroed=*/false);
+      text_used_ = 0;
+    }
+    const auto at =
+        static_cast<std::uint32_t>(((text_blocks_.size() - 1) << kTextShift) | text_used_);
+    char* out = reinterpret_cast<char*>(text_blocks_.back().data()) + text_used_;
+    for (std::string_view t : {keyword, written}) {
+      *out++ = static_cast<char>(t.size());
+      out = std::copy(t.begin(), t.end(), out);
+    }
+    text_used_ += 2 + keyword.size() + written.size();
+    return at;
+  }
+  std::string_view TextAt(std::uint32_t at) const {
+    const char* text =
+        reinterpret_cast<const char*>(text_blocks_[at >> kTextShift].data()) + (at & (kTextBlock - 1));
+    return std::string_view(text + 1, static_cast<std::uint8_t>(text[0]));
   }
   struct Slot {
     std::uint32_t number;  // 0: empty; else 1 + a record's index
@@ -181,9 +228,88 @@ class TopicTable {
     }
   }
 
-  std::vector<TopicRecord> records_;
+  std::vector<kb::SystemBlock> record_blocks_;
+  std::size_t records_ = 0;
   Slots slots_;
-  std::string texts_;                 // each text as a length byte and its bytes
+  std::vector<kb::SystemBlock> text_blocks_;
+  std::size_t text_used_ = 0;  // bytes of the last text block
+};
+
+// A knowledge base's lines, exactly as its reader gives them, cut a few
+// lines ahead in the reader's buffer, as the loader does: each topic line's
+// keyword is made and hashed there and its slot in the table of topics
+// asked for from memory, so that it has arrived when the topic goes into
+// the table (a million topics make a table far larger than the caches).
+// Only lines the reader would read in one piece from its buffer are cut
+// ahead; at anything else the lines ahead run out and the reader reads on.
+class LinesAhead {
+ public:
+  // Enough lines to cover the time a slot takes to arrive.
+  static constexpr std::size_t kDepth = 16;
+  // Below this the slots stay in the caches near the core, and reading
+  // ahead costs more than it saves.
+  static constexpr std::size_t kWorthFromSlotBytes = std::size_t{4} << 20;
+
+  // A topic line's keyword made ahead: TopicKeyword's bytes, and its hash.
+  struct Keyword {
+    std::uint32_t hash;
+    StepText text;
+  };
+
+  LinesAhead(kb::MarkedLineReader& reader, const TopicTable& topics)
+      : reader_(reader), topics_(topics) {}
+  LinesAhead(const LinesAhead&) = delete;
+  LinesAhead& operator=(const LinesAhead&) = delete;
+
+  // The next line, exactly as reader.Next gives it. For a topic line with a
+  // text whose keyword was made ahead, *keyword points at it (valid until
+  // the next call), else it is null.
+  bool Next(kb::MarkedLine* line, const Keyword** keyword) {
+    if (topics_.SlotBytes() >= kWorthFromSlotBytes) Fill();
+    if (head_ == tail_) {
+      *keyword = nullptr;
+      return reader_.Next(line);
+    }
+    const Ahead& a = ring_[head_++ % kDepth];
+    reader_.Take(a.cut, line);
+    *keyword = a.is_topic ? &a.keyword : nullptr;
+    return true;
+  }
+
+ private:
+  struct Ahead {
+    kb::MarkedLineReader::Cut cut;
+    bool is_topic;  // a topic line with a text: `keyword` is made
+    Keyword keyword;
+  };
+
+  // Cuts lines until kDepth lie ahead or the next is not a usual line.
+  void Fill() {
+    // With nothing ahead, the reader may have read on by itself.
+    if (head_ == tail_) at_ = reader_.Position();
+    while (tail_ - head_ < kDepth) {
+      Ahead& a = ring_[tail_ % kDepth];
+      if (!reader_.CutAt(at_, &a.cut)) return;
+      const std::span<const std::uint8_t> text = reader_.TextOf(a.cut);
+      a.is_topic = reader_.MarkerOf(a.cut) == '>' && !text.empty();
+      if (a.is_topic) {
+        Keyword& k = a.keyword;
+        k.text.size = static_cast<std::uint8_t>(kb::MakeTopicKeyword(text, k.text.bytes));
+        k.hash = TopicTable::Hash(k.text.view());
+        topics_.Prefetch(k.hash);
+      }
+      at_ = a.cut.next;
+      ++tail_;
+    }
+  }
+
+  kb::MarkedLineReader& reader_;
+  const TopicTable& topics_;
+  std::size_t at_ = 0;  // where the next line to cut ahead begins
+  // Lines cut and not yet given: ring_[head_ % kDepth] up to tail_.
+  std::size_t head_ = 0;
+  std::size_t tail_ = 0;
+  Ahead ring_[kDepth];
 };
 
 // A knowledge base already in memory.
@@ -303,16 +429,14 @@ class Linter {
   }
   // Note for a message in parts, put together only when it is kept.
   void Note(const std::string& file, std::uint64_t line,
-            std::initializer_list<std::string_view> message) {
+            std::initializer_list<LintLines::Part> message) {
     if (Final()) {
       lines_->Add(file, Where(line), message);
       return;
     }
     std::string m;
-    std::size_t size = 0;
-    for (std::string_view part : message) size += part.size();
-    m.reserve(size);
-    for (std::string_view part : message) m.append(part);
+    for (const LintLines::Part& part : message)
+      m.append(part.glyphs ? lettering::GlyphToLogical(part.bytes) : std::string(part.bytes));
     result_.findings.push_back({file, Where(line), std::move(m)});
   }
   // Whether a finding made now goes straight into the lines: none is
@@ -397,6 +521,8 @@ class Linter {
   bool KnowledgeBase(const std::string& name, platform::InputFile& file, const std::string& setup,
                      std::uint64_t setup_line) {
     kb::MarkedLineReader reader(file, kb::kMaxKbText);
+    LinesAhead lines(reader, topics_);
+    const LinesAhead::Keyword* made = nullptr;
     kb::MarkerRules rules;
     kb::MarkedLine line;
     LineEndTally ends;
@@ -404,7 +530,7 @@ class Linter {
     files_.push_back(name);
     FileTopics topics;
     std::vector<LintFinding> stem_notes;
-    while (reader.Next(&line)) {
+    while (lines.Next(&line, &made)) {
       ends.See(line);
       if (topics.Add(line)) Stems(name, topics, &stem_notes);
       if (line.full_length > kb::kMaxKbText) NoteTooLong(name, line, kb::kMaxKbText);
@@ -416,7 +542,7 @@ class Linter {
         switch (kb::KindOfMarker(line.marker)) {
           case kb::MarkerKind::kTopic:
             EndTopic();
-            Topic(file_index, line);
+            Topic(file_index, line, made);
             break;
           case kb::MarkerKind::kReply:
             ++topic_.replies;
@@ -464,12 +590,9 @@ class Linter {
         block_begin_ = stored_.size();
       }
       if (!in_block_) return ended;  // before the file's first topic line
-      const std::string_view text =
-          line.empty_line ? std::string_view()
-                          : std::string_view(reinterpret_cast<const char*>(line.bytes.data()),
-                                             std::min(line.bytes.size(), Text::kMax));
-      stored_.push_back({bytes_.size(), text.size(), line.marker, line.empty_line, line.number});
-      bytes_.append(text);
+      const std::size_t size = line.empty_line ? 0 : std::min(line.bytes.size(), Text::kMax);
+      stored_.push_back({used_, size, line.marker, line.empty_line, line.number});
+      Keep(line.bytes.data(), size);
       if (!topic) {
         if (!line.empty_line && line.marker == ':') {
           if (replies_ == block_.size()) block_.emplace_back();
@@ -500,6 +623,12 @@ class Linter {
       bool empty_line;
       std::uint64_t number;
     };
+    // Copies a line's text to the end of bytes_.
+    void Keep(const std::uint8_t* text, std::size_t size) {
+      if (bytes_.size() < used_ + size + kCopyStep) bytes_.resize(2 * (used_ + size + kCopyStep));
+      CopyInSteps(reinterpret_cast<std::uint8_t*>(bytes_.data()) + used_, text, size);
+      used_ += size;
+    }
     // A topic's block ends: does it go on with the group (only ":" lines,
     // the group's first topic's)? If not, the group before it has ended,
     // and true when that group has two topics or more.
@@ -516,43 +645,53 @@ class Linter {
           TakeGroup(block_begin_);
           ended = true;
         }
-        // This block begins the next group.
-        const std::size_t drop = block_begin_;
-        if (drop > 0) {
-          const std::size_t bytes = stored_[drop].at;
-          stored_.erase(stored_.begin(), stored_.begin() + static_cast<std::ptrdiff_t>(drop));
-          for (Stored& l : stored_) l.at -= bytes;
-          bytes_.erase(0, bytes);
-          block_begin_ = 0;
-          for (std::size_t k = 0; k < replies_; ++k) block_[k] -= drop;
-        }
+        // This block begins the next group; the lines before it are
+        // dropped, and their room taken back once they are most of it.
+        live_ = block_begin_;
         std::swap(block_, first_);
         first_replies_ = replies_;
         group_topics_ = 1;
+        if (live_ >= 1024 && 2 * live_ >= stored_.size()) TakeBackRoom();
       }
       replies_ = 0;
       only_replies_ = true;
       in_block_ = false;
       return ended;
     }
-    std::string_view TextOf(std::size_t i) const {
-      return std::string_view(bytes_).substr(stored_[i].at, stored_[i].size);
+    // Moves the lines from live_ on to the front of stored_ and bytes_.
+    void TakeBackRoom() {
+      const std::size_t bytes = stored_[live_].at;
+      std::memmove(bytes_.data(), bytes_.data() + bytes, used_ - bytes);
+      used_ -= bytes;
+      stored_.erase(stored_.begin(), stored_.begin() + static_cast<std::ptrdiff_t>(live_));
+      for (Stored& l : stored_) l.at -= bytes;
+      block_begin_ -= live_;
+      for (std::size_t k = 0; k < first_replies_; ++k) first_[k] -= live_;
+      live_ = 0;
     }
-    // The kept lines before `end` as the group's lines.
+    std::string_view TextOf(std::size_t i) const {
+      return std::string_view(bytes_.data() + stored_[i].at, stored_[i].size);
+    }
+    // The kept lines from live_ to `end` as the group's lines.
     void TakeGroup(std::size_t end) {
-      group_.assign(end, KbLine());
-      group_numbers_.resize(end);
-      for (std::size_t i = 0; i < end; ++i) {
-        const Stored& l = stored_[i];
+      const std::size_t n = end - live_;
+      group_.assign(n, KbLine());
+      group_numbers_.resize(n);
+      for (std::size_t i = 0; i < n; ++i) {
+        const Stored& l = stored_[live_ + i];
         group_[i].empty_line = l.empty_line;
         group_[i].marker = l.marker;
-        group_[i].text.assign(bytes_, l.at, l.size);
+        group_[i].text.assign(bytes_.data() + l.at, l.size);
         group_numbers_[i] = l.number;
       }
     }
 
-    std::vector<Stored> stored_;  // the lines from the group's first topic line on
-    std::string bytes_;           // their texts
+    // The lines from the group's first topic line (at live_) on, and a few
+    // dropped before it.
+    std::vector<Stored> stored_;
+    std::vector<char> bytes_;      // their texts, the first used_ bytes
+    std::size_t used_ = 0;
+    std::size_t live_ = 0;
     std::size_t block_begin_ = 0;  // the current topic line's place in stored_
     std::size_t group_topics_ = 0;
     bool in_block_ = false;
@@ -609,32 +748,45 @@ class Linter {
     Note(file, line.number, why + " (Natter stops loading here)", true);
   }
 
-  // Checks a topic line's keyword and opens its topic.
-  void Topic(std::uint32_t file_index, const kb::MarkedLine& line) {
+  // Checks a topic line's keyword and opens its topic; `made` is its
+  // keyword when it was made ahead.
+  void Topic(std::uint32_t file_index, const kb::MarkedLine& line,
+             const LinesAhead::Keyword* made) {
     const std::string& file = files_[file_index];
-    // Made in place: a Text is 256 bytes, and there is one for every topic.
-    Text& written = topic_.written;
-    written = line.text();
-    kb::DeleteChars(written, ' ');
-    Text& keyword = topic_.keyword;
-    keyword = kb::TopicKeyword(line.text());
-    const std::uint32_t hash = TopicTable::Hash(keyword.view());
-    topics_.Prefetch(hash);  // while the findings are made
-    if (keyword.empty()) {
+    // Made in place, as short copies: there is one for every topic.
+    StepText& written = topic_.written;
+    const std::size_t size = std::min(line.bytes.size(), Text::kMax);
+    CopyInSteps(written.bytes, line.bytes.data(), size);
+    written.size = static_cast<std::uint8_t>(
+        std::remove(written.bytes, written.bytes + size, ' ') - written.bytes);
+    StepText& keyword = topic_.keyword;
+    std::uint32_t hash = 0;
+    if (made != nullptr) {
+      keyword.size = made->text.size;
+      CopyInSteps(keyword.bytes, made->text.bytes, keyword.size);
+      hash = made->hash;
+    } else {
+      keyword.size = static_cast<std::uint8_t>(kb::MakeTopicKeyword(line.bytes, keyword.bytes));
+      hash = TopicTable::Hash(keyword.view());
+      topics_.Prefetch(hash);  // while the findings are made
+    }
+    if (keyword.size == 0) {
       Note(file, line.number, "keyword is only spaces; no typed word can find it");
     } else {
-      for (std::uint8_t c : written) {
+      for (std::uint8_t c : written.view()) {
         if (!lettering::IsLetter(c)) {
-          // Made in one piece: a file may give this finding for every topic.
+          // Made in one piece, the keyword shown when the line is written (on
+          // the writing thread): a file may give this finding for every topic.
           Note(file, line.number,
-               {"keyword \"", Shown(written), "\" holds \"", ShownGlyph(c),
+               {"keyword \"", LintLines::Part::Glyphs(written.view()), "\" holds \"",
+                ShownGlyph(c),
                 "\", which is not a letter; no typed word can find it"});
           break;
         }
       }
-      if (keyword.size() > kMaxWordLetters) {
+      if (keyword.size > kMaxWordLetters) {
         Note(file, line.number,
-             "keyword " + Quoted(Shown(written)) + " has " + std::to_string(keyword.size()) +
+             "keyword " + Quoted(Shown(written.view())) + " has " + std::to_string(keyword.size) +
                  " letters; typed words are cut to " + std::to_string(kMaxWordLetters) +
                  ", so none can find it");
       }
@@ -669,7 +821,7 @@ class Linter {
       result_.findings.insert(
           result_.findings.begin() + static_cast<std::ptrdiff_t>(topic_.findings),
           {file, Where(topic_.line),
-           "keyword " + Quoted(Shown(topic_.written)) + " is also defined in " +
+           "keyword " + Quoted(Shown(topic_.written.view())) + " is also defined in " +
                files_[first.file] + ":" + std::to_string(first.line) + "; the replies merge"});
     }
     Flush();
@@ -739,8 +891,8 @@ class Linter {
   // The topic whose lines are being read, not yet in the table.
   struct OpenTopic {
     bool is_open = false;
-    Text keyword;  // normalised
-    Text written;  // without its spaces
+    StepText keyword;  // normalised
+    StepText written;  // without its spaces
     std::uint32_t hash = 0;
     std::uint32_t file = 0;
     std::uint64_t line = 0;
@@ -786,53 +938,120 @@ std::string LintFinding::ToString() const {
   return file + ":" + std::to_string(line) + ": " + message;
 }
 
+LintLines::~LintLines() { StopWriting(); }
+
 void LintLines::Add(std::string_view file, std::uint64_t line,
-                    std::initializer_list<std::string_view> message) {
+                    std::initializer_list<Part> message) {
   char number[24];
   const std::string_view digits(
       number, static_cast<std::size_t>(std::to_chars(number, number + sizeof number, line).ptr -
                                         number));
   std::size_t size = file.size() + 1 + digits.size() + 2 + 1;
-  for (std::string_view part : message) size += part.size();
+  for (const Part& part : message)
+    if (!part.glyphs) size += part.bytes.size();
   if (blocks_.empty() || blocks_.back().memory.size() - blocks_.back().used < size) {
-    // Each block twice the one before, from 64 KiB to 8 MiB: a few
+    // Each block twice the one before, from 64 KiB to 2 MiB: a few
     // findings take little memory, a million few blocks. Once the lines
-    // stream, the full blocks go out and the largest is used again.
-    constexpr std::size_t kFirst = std::size_t{64} << 10, kLargest = std::size_t{8} << 20;
-    const std::size_t next =
-        blocks_.empty() ? kFirst : std::min(kLargest, 2 * blocks_.back().memory.size());
-    Block reused;
+    // stream, the full blocks go to the writer, and the blocks it has
+    // written are used again.
+    constexpr std::size_t kFirst = std::size_t{64} << 10, kLargest = std::size_t{2} << 20;
+    const std::size_t next = std::max(
+        size, last_size_ == 0 ? kFirst : std::min(kLargest, 2 * last_size_));
+    Block fresh;
     if (streaming_) {
-      for (const Block& b : blocks_)
-        write_(std::string_view(reinterpret_cast<const char*>(b.memory.data()), b.used));
-      if (!blocks_.empty() && blocks_.back().memory.size() >= std::max(next, size))
-        reused = std::move(blocks_.back());
-      blocks_.clear();
+      HandOn();
+      const std::lock_guard<std::mutex> lock(mutex_);
+      if (!spare_.empty() && spare_.back().memory.size() >= next) {
+        fresh = std::move(spare_.back());
+        spare_.pop_back();
+      }
     }
-    if (reused.memory.data() != nullptr) {
-      reused.used = 0;
-      blocks_.push_back(std::move(reused));
-    } else {
-      blocks_.push_back({kb::SystemBlock(std::max(next, size), /*zeroed=*/false), 0});
-    }
+    if (fresh.memory.data() == nullptr) fresh.memory = kb::SystemBlock(next, /*zeroed=*/false);
+    last_size_ = fresh.memory.size();
+    blocks_.push_back(std::move(fresh));
   }
   Block& b = blocks_.back();
-  char* out = reinterpret_cast<char*>(b.memory.data()) + b.used;
+  char* const begin = reinterpret_cast<char*>(b.memory.data());
+  char* out = begin + b.used;
   auto put = [&out](std::string_view t) { out = std::copy(t.begin(), t.end(), out); };
   put(file);
   put(":");
   put(digits);
   put(": ");
-  for (std::string_view part : message) put(part);
+  for (const Part& part : message) {
+    if (part.glyphs) {
+      b.holes.push_back({static_cast<std::size_t>(out - begin), b.glyphs.size(), part.bytes.size()});
+      b.glyphs.append(part.bytes);
+    } else {
+      put(part.bytes);
+    }
+  }
   put("\n");
   b.used += size;
   any_ = true;
 }
 
-std::vector<std::string_view> LintLines::Blocks() const {
+std::string_view LintLines::Lines(const Block& b, std::string* out) {
+  const std::string_view text(reinterpret_cast<const char*>(b.memory.data()), b.used);
+  if (b.holes.empty()) return text;
+  out->clear();
+  std::size_t from = 0;
+  for (const Hole& h : b.holes) {
+    out->append(text.substr(from, h.at - from));
+    out->append(lettering::GlyphToLogical(std::string_view(b.glyphs).substr(h.from, h.size)));
+    from = h.at;
+  }
+  out->append(text.substr(from));
+  return *out;
+}
+
+void LintLines::HandOn() {
+  // A few blocks on their way at most: when the writer falls behind, the
+  // check waits rather than filling memory with lines.
+  constexpr std::size_t kMostWaiting = 4;
+  std::unique_lock<std::mutex> lock(mutex_);
+  if (!writer_.joinable()) writer_ = std::thread(&LintLines::Write, this);
+  for (Block& b : blocks_) {
+    changed_.wait(lock, [this] { return full_.size() < kMostWaiting; });
+    full_.push_back(std::move(b));
+    changed_.notify_all();
+  }
+  blocks_.clear();
+}
+
+void LintLines::Write() {
+  std::string shown;  // a block's lines, when they have texts to show
+  std::unique_lock<std::mutex> lock(mutex_);
+  for (;;) {
+    changed_.wait(lock, [this] { return stop_ || !full_.empty(); });
+    if (full_.empty()) return;
+    Block b = std::move(full_.front());
+    full_.pop_front();
+    changed_.notify_all();
+    lock.unlock();
+    write_(Lines(b, &shown));
+    b.used = 0;
+    b.holes.clear();
+    b.glyphs.clear();
+    lock.lock();
+    spare_.push_back(std::move(b));
+  }
+}
+
+void LintLines::StopWriting() {
+  {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    stop_ = true;
+  }
+  changed_.notify_all();
+  if (writer_.joinable()) writer_.join();
+}
+
+std::vector<std::string_view> LintLines::Blocks() {
+  StopWriting();
   std::vector<std::string_view> all;
-  for (const Block& b : blocks_)
-    all.emplace_back(reinterpret_cast<const char*>(b.memory.data()), b.used);
+  shown_.resize(blocks_.size());
+  for (std::size_t i = 0; i < blocks_.size(); ++i) all.push_back(Lines(blocks_[i], &shown_[i]));
   return all;
 }
 

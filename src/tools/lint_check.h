@@ -13,12 +13,16 @@
 // directory Natter runs in (absolute, climbing out with "..") or are hidden.
 #pragma once
 
+#include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -44,38 +48,89 @@ using LintOpener =
     std::function<std::unique_ptr<platform::InputFile>(const std::string& path, int* error)>;
 
 // The findings as lint prints them, one line each ("FILE:LINE: message" and
-// a line end) in the order found, kept in blocks that grow to 8 MiB (from
+// a line end) in the order found, kept in blocks that grow to 2 MiB (from
 // the system as huge pages where it has them, as the knowledge store's): a
 // run that finds a million problems makes a million lines, not a million
-// strings.
+// strings. A part of a message may be a Natter text to be shown as its
+// author reads it; it is turned back to reading order when its block is
+// written, and once the lines stream, that and the writing are done on a
+// thread of their own while the check goes on (the lines come out in the
+// same order).
 class LintLines {
  public:
+  // A part of a message: bytes as they stand, or (Glyphs) a Natter text in
+  // glyph codes, written as GlyphToLogical gives it.
+  struct Part {
+    // Plain text, the usual part, is given as it is.
+    Part(std::string_view b) : bytes(b) {}
+    Part(const char* b) : bytes(b) {}
+    Part(const std::string& b) : bytes(b) {}
+    static Part Glyphs(std::string_view g) {
+      Part p(g);
+      p.glyphs = true;
+      return p;
+    }
+    std::string_view bytes;
+    bool glyphs = false;
+  };
+
   LintLines() = default;
   // Lines whose full blocks go to `write` once the check has called
-  // Stream(), in order; the block's memory is then used again.
+  // Stream(), in order, from the writing thread; the block's memory is
+  // then used again.
   explicit LintLines(std::function<void(std::string_view)> write) : write_(std::move(write)) {}
+  // Waits for the writing thread to write what it was given.
+  ~LintLines();
+  LintLines(const LintLines&) = delete;
+  LintLines& operator=(const LintLines&) = delete;
 
   // Adds the line of a finding whose message is the parts one after another.
-  void Add(std::string_view file, std::uint64_t line,
-           std::initializer_list<std::string_view> message);
+  void Add(std::string_view file, std::uint64_t line, std::initializer_list<Part> message);
   // Called by the check when nothing can take its findings back any more
   // (the setup file has been read): from now on, with a writer, full
   // blocks go to it.
   void Stream() { streaming_ = static_cast<bool>(write_); }
   // True when no line was ever added.
   bool empty() const { return !any_; }
-  // The lines not given to the writer, each block a run of whole lines.
-  std::vector<std::string_view> Blocks() const;
+  // Waits until every block given to the writer has been written, then
+  // gives the lines not given to it, each block a run of whole lines.
+  // Nothing is added after this.
+  std::vector<std::string_view> Blocks();
 
  private:
+  // Where a Glyphs part goes in a block's text: before the byte `at`, the
+  // `size` bytes of `glyphs` from `from`, turned back to reading order.
+  struct Hole {
+    std::size_t at, from, size;
+  };
   struct Block {
     kb::SystemBlock memory;
     std::size_t used = 0;
+    std::vector<Hole> holes;
+    std::string glyphs;
   };
+  // The block's lines as they are printed (in `out` when it has holes).
+  static std::string_view Lines(const Block& b, std::string* out);
+  // Gives the full blocks to the writing thread, started with the first.
+  void HandOn();
+  // The writing thread: writes the blocks handed on, in order, until
+  // StopWriting and none are left.
+  void Write();
+  void StopWriting();
+
   std::function<void(std::string_view)> write_;
   bool streaming_ = false;
   bool any_ = false;
   std::vector<Block> blocks_;
+  std::size_t last_size_ = 0;  // of the newest block
+  std::vector<std::string> shown_;  // Blocks()'s lines with their holes filled
+
+  std::thread writer_;
+  std::mutex mutex_;  // for what follows
+  std::condition_variable changed_;
+  std::deque<Block> full_;    // handed on, not yet written
+  std::vector<Block> spare_;  // written, to be used again
+  bool stop_ = false;
 };
 
 struct LintResult {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "lettering/persian_text.h"
 #include "lettering/utf8.h"
 #include "tools/inflection.h"
 #include "tools/natter_file.h"
@@ -440,5 +441,54 @@ TEST(LintSetup, ASetupFileThatFailsToReadGivesNoFindings) {
   EXPECT_TRUE(r.findings.empty());
   EXPECT_TRUE(lines.empty());
 }
+
+// A part given as glyph codes comes out in reading order, and the lines
+// come out in the order added, whether they are kept or written by the
+// writing thread; a LintLines that goes away unread still waits for it.
+TEST(LintLines, GlyphPartsAreShownAndLinesKeepTheirOrder) {
+  const std::vector<std::string> glyphs = {
+      lettering::LogicalToGlyph("سلام").glyphs, lettering::LogicalToGlyph("ویندوز 10 خوبه").glyphs,
+      lettering::LogicalToGlyph("abc داره").glyphs, lettering::LogicalToGlyph("(۱۲) x-y").glyphs,
+      ""};
+  constexpr int kLines = 60000;  // several full blocks
+  std::string want;
+  for (int i = 0; i < kLines; ++i) {
+    const std::string& g = glyphs[static_cast<std::size_t>(i) % glyphs.size()];
+    want += "f.kb:" + std::to_string(i + 1) + ": keyword \"" + lettering::GlyphToLogical(g) +
+            "\" and \"" + lettering::GlyphToLogical(g) + "\"\n";
+  }
+  auto add_all = [&](LintLines& lines) {
+    for (int i = 0; i < kLines; ++i) {
+      const std::string& g = glyphs[static_cast<std::size_t>(i) % glyphs.size()];
+      lines.Add("f.kb", static_cast<std::uint64_t>(i + 1),
+                {"keyword \"", LintLines::Part::Glyphs(g), "\" and \"",
+                 LintLines::Part::Glyphs(g), "\""});
+    }
+  };
+  for (const bool stream : {false, true}) {
+    std::string got;
+    std::size_t written = 0;
+    LintLines lines([&](std::string_view block) {
+      got += block;
+      ++written;
+    });
+    if (stream) lines.Stream();
+    add_all(lines);
+    for (std::string_view block : lines.Blocks()) got += block;
+    EXPECT_EQ(written > 0, stream);
+    EXPECT_EQ(got.size(), want.size());
+    EXPECT_TRUE(got == want) << "stream " << stream;
+  }
+  std::string got;
+  {
+    LintLines lines([&](std::string_view block) { got += block; });
+    lines.Stream();
+    add_all(lines);
+  }
+  ASSERT_FALSE(got.empty());
+  EXPECT_EQ(got.back(), '\n');
+  EXPECT_EQ(want.compare(0, got.size(), got), 0);  // the whole blocks, in order
+}
+
 }  // namespace
 }  // namespace natter::tools
