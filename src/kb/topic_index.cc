@@ -21,20 +21,12 @@ constexpr std::size_t kProbeLimitPerBit = 32;
 // as it is.
 constexpr unsigned kMaxResaltsAtSize = 4;
 
-// SplitMix64: spreads a seed over the words made from it.
-std::uint64_t NextWord(std::uint64_t& state) {
-  std::uint64_t z = (state += 0x9e3779b97f4a7c15ull);
-  z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ull;
-  z = (z ^ (z >> 27)) * 0x94d049bb133111ebull;
-  return z ^ (z >> 31);
-}
-
 }  // namespace
 
 TopicIndex::TopicIndex(std::uint64_t seed) : salt_state_(seed) {
-  key0_ = NextWord(salt_state_);
-  key1_ = NextWord(salt_state_);
-  salt_ = static_cast<std::uint32_t>(NextWord(salt_state_));
+  key0_ = hash_steps::NextWord(salt_state_);
+  key1_ = hash_steps::NextWord(salt_state_);
+  salt_ = static_cast<std::uint32_t>(hash_steps::NextWord(salt_state_));
 }
 
 TopicNode* TopicIndex::Find(std::span<const std::uint8_t> keyword, std::uint32_t hash) const {
@@ -63,7 +55,7 @@ void TopicIndex::Resalt() {
   if (resalts_at_size_ >= kMaxResaltsAtSize) return;
   ++resalts_at_size_;
   ++resalts_;
-  salt_ = static_cast<std::uint32_t>(NextWord(salt_state_));
+  salt_ = static_cast<std::uint32_t>(hash_steps::NextWord(salt_state_));
   const SystemBlock old = std::move(table_);
   Rebuild(reinterpret_cast<const Slot*>(old.data()), capacity_, capacity_);
 }

@@ -164,17 +164,30 @@ inline std::uint64_t Word(const std::uint8_t* at) {
   return w;
 }
 
-}  // namespace hash_steps
+// The next word of a SplitMix64 sequence: how a key is drawn from a seed.
+inline std::uint64_t NextWord(std::uint64_t& state) {
+  std::uint64_t z = (state += 0x9e3779b97f4a7c15ull);
+  z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ull;
+  z = (z ^ (z >> 27)) * 0x94d049bb133111ebull;
+  return z ^ (z >> 31);
+}
 
-inline std::uint32_t TopicIndex::Hash(const std::uint8_t* bytes, std::size_t n) const {
-  using namespace hash_steps;
-  Sip sip(key0_, key1_);
+// SipHash-1-3 of `n` bytes under the key (k0, k1).
+inline std::uint32_t SipHash13(std::uint64_t k0, std::uint64_t k1, const std::uint8_t* bytes,
+                               std::size_t n) {
+  Sip sip(k0, k1);
   std::size_t i = 0;
-  for (; i + 8 <= n; i += 8) sip.Word(hash_steps::Word(bytes + i));
+  for (; i + 8 <= n; i += 8) sip.Word(Word(bytes + i));
   std::uint64_t w = std::uint64_t{n & 0xff} << 56;
   for (std::size_t k = 0; i + k < n; ++k) w |= std::uint64_t{bytes[i + k]} << (8 * k);
   sip.Word(w);
   return sip.Finish();
+}
+
+}  // namespace hash_steps
+
+inline std::uint32_t TopicIndex::Hash(const std::uint8_t* bytes, std::size_t n) const {
+  return hash_steps::SipHash13(key0_, key1_, bytes, n);
 }
 
 inline std::uint32_t TopicIndex::HashPadded(const std::uint8_t* bytes, std::size_t n) const {

@@ -17,9 +17,11 @@
 #include "kb/marked_line_reader.h"
 #include "kb/marker_rules.h"
 #include "kb/normalize.h"
+#include "kb/topic_index.h"
 #include "lettering/glyph_code.h"
 #include "lettering/persian_text.h"
 #include "lettering/utf8.h"
+#include "platform/platform.h"
 #include "tools/inflection.h"
 #include "tools/keyword_groups.h"
 
@@ -131,8 +133,17 @@ class TopicTable {
       if (slot.hash == hash && Keyword(slot.number - 1) == keyword) return {slot.number - 1, false};
     }
   }
-  static std::uint32_t Hash(std::string_view keyword) {
-    return static_cast<std::uint32_t>(std::hash<std::string_view>{}(keyword));
+  // Keywords come from files anyone may write, so the table hashes as the
+  // store's index does, under a key drawn from the system's random source:
+  // nobody can choose keywords that all land in one stretch of slots.
+  TopicTable() {
+    std::uint64_t state = platform::SystemHashSeed();
+    key0_ = kb::hash_steps::NextWord(state);
+    key1_ = kb::hash_steps::NextWord(state);
+  }
+  std::uint32_t Hash(std::string_view keyword) const {
+    return kb::hash_steps::SipHash13(
+        key0_, key1_, reinterpret_cast<const std::uint8_t*>(keyword.data()), keyword.size());
   }
   // Asks for the slot where a keyword of this hash is looked for first.
   void Prefetch(std::uint32_t hash) const {
@@ -231,6 +242,7 @@ class TopicTable {
   std::vector<kb::SystemBlock> record_blocks_;
   std::size_t records_ = 0;
   Slots slots_;
+  std::uint64_t key0_ = 0, key1_ = 0;  // SipHash key
   std::vector<kb::SystemBlock> text_blocks_;
   std::size_t text_used_ = 0;  // bytes of the last text block
 };
@@ -295,7 +307,7 @@ class LinesAhead {
       if (a.is_topic) {
         Keyword& k = a.keyword;
         k.text.size = static_cast<std::uint8_t>(kb::MakeTopicKeyword(text, k.text.bytes));
-        k.hash = TopicTable::Hash(k.text.view());
+        k.hash = topics_.Hash(k.text.view());
         topics_.Prefetch(k.hash);
       }
       at_ = a.cut.next;
@@ -767,7 +779,7 @@ class Linter {
       hash = made->hash;
     } else {
       keyword.size = static_cast<std::uint8_t>(kb::MakeTopicKeyword(line.bytes, keyword.bytes));
-      hash = TopicTable::Hash(keyword.view());
+      hash = topics_.Hash(keyword.view());
       topics_.Prefetch(hash);  // while the findings are made
     }
     if (keyword.size == 0) {
