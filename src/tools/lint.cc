@@ -2,7 +2,9 @@
 // before a conversation runs into their problems.
 #include <fcntl.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -82,6 +84,13 @@ int Run(int argc, char** argv) {
     return kExitUsage;
   }
   for (std::string_view block : lines.Blocks()) std::fwrite(block.data(), 1, block.size(), stdout);
+  // Findings that could not all be written (a full disk) are not a report.
+  errno = 0;
+  if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+    std::fprintf(stderr, "natter-tools lint: standard output: %s\n",
+                 errno != 0 ? std::strerror(errno) : "write failed");
+    return kExitUsage;
+  }
   return lines.empty() ? kExitOk : kExitProblems;
 }
 

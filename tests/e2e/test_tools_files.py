@@ -3,12 +3,13 @@
 import glob
 import os
 import shutil
+import subprocess
 import sys
 import tempfile
 import unittest
 
 sys.path.insert(0, os.path.dirname(__file__))
-from natter_tmux import tools  # noqa: E402
+from natter_tmux import NATTER_TOOLS, tools  # noqa: E402
 
 SOURCE_DIR = os.environ.get("NATTER_SOURCE_DIR", ".")
 BINARY_DIR = os.environ.get("NATTER_BINARY_DIR", "build")
@@ -98,6 +99,12 @@ class ToolsFilesTest(unittest.TestCase):
         self.assertIn('a.kb:1: topic "سلام" has no replies; the conversation ends with a '
                       "TalkError when it is typed", lines)
         self.assertEqual(len(lines), 4)  # and the three empty pools
+        # Findings that cannot be written are no report: a full disk says so.
+        with open("/dev/full", "wb") as full:
+            r = subprocess.run([NATTER_TOOLS, "lint", "s.set"], cwd=self.dir, stdout=full,
+                               stderr=subprocess.PIPE, timeout=30)
+        self.assertEqual((r.returncode, r.stderr.decode()),
+                         (2, "natter-tools lint: standard output: No space left on device\n"))
 
     def test_what_is_missing_is_said_before_the_usage(self):
         for args, first in ((("import", "a.kb.txt"), "natter-tools import: missing -o OUT"),
