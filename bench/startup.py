@@ -44,7 +44,9 @@ def run_once(natter, demo, prefix=()):
         os.execvp(argv[0], argv)
     fcntl.ioctl(fd, termios.TIOCSWINSZ, struct.pack("HHHH", 25, 80, 0, 0))
     start = time.monotonic()
-    os.write(fd, b"\r")  # the key that ends the banner's pause
+    # The keys that end the banner's pause and the set-up screen's (it stays up
+    # for a key when the setup file wrote text lines).
+    os.write(fd, b"\r\r")
     last = start
     got = bytearray()
     while True:
@@ -84,7 +86,7 @@ PHASES = [
     ("terminal opened (ncurses set up)", "TerminalPlatform::Open"),
     ("banner pause: the banner drawn, the key read", "platform::WaitKey"),
     ("setup file read", "app::SetUpFile"),
-    ("  of it, the 10 knowledge bases loaded", "kb::GetDB"),
+    ("  of it, the knowledge bases loaded", "kb::GetDB"),
     ("header drawn", "screen::ShowHeader"),
     ("conversation up to the first prompt: log, greeting, the screen drawn "
      "before the wait for a key", "talk::StartTalk"),
