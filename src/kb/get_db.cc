@@ -257,7 +257,7 @@ void GetDB(platform::Platform& p, const Text& file_name, const std::string& path
   MarkerRules rules;
   TopicNode* current = nullptr;
   MarkedLineReader reader(*file, kMaxKbText);
-  ReadAhead lines(reader, store);
+  ReadAhead lines(reader, store.TopicTree());
   MarkedLine line;
   const ReadAhead::Keyword* made = nullptr;
   std::uint8_t keyword[Text::kMax + kTextCopyBlock];  // padded: see PaddedBytes

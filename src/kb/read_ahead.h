@@ -1,6 +1,8 @@
 // ReadAhead: the loader's lines, cut a few lines ahead of the one being
 // stored, with the keywords of the topic lines among them made early and
-// their places in the topic index fetched into the cache.
+// their places in the topic index fetched into the cache. (LinesAheadOf is
+// the same for any table of keywords that hashes and prefetches as the
+// index does: lint's table of topics uses it too.)
 //
 // A new keyword's slot lies somewhere random in a large index; waiting for
 // it line by line is a good part of a big load. The lines after the current
@@ -27,11 +29,13 @@
 #include "kb/marked_line_reader.h"
 #include "kb/stored_text.h"
 #include "kb/topic_index.h"
-#include "kb/topic_store.h"
 
 namespace natter::kb {
 
-class ReadAhead {
+// `Table` gives HashPadded(bytes, n), the hash a keyword is looked up by;
+// Prefetch(hash), which asks for its slot; and TableBytes(), its size.
+template <class Table>
+class LinesAheadOf {
  public:
   // Lines cut ahead: enough, at a few tens of nanoseconds a line, to cover
   // the time a slot takes to arrive from memory.
@@ -41,7 +45,7 @@ class ReadAhead {
   static constexpr std::size_t kWorthFromTableBytes = std::size_t{4} << 20;
 
   // A topic line's keyword made ahead: the bytes TopicKeyword gives for the
-  // line's text (in a padded buffer), and their hash in the store's index.
+  // line's text (in a padded buffer), and their hash in the table.
   struct Keyword {
     std::uint32_t hash;
     std::uint8_t size;
@@ -49,14 +53,13 @@ class ReadAhead {
     PaddedBytes padded() const { return PaddedBytes{{bytes, size}}; }
   };
 
-  // Prefetches go to `store`'s index. Reads ahead only once Switch(true).
-  ReadAhead(MarkedLineReader& reader, const TopicStore& store) : reader_(reader), store_(store) {}
-  ReadAhead(const ReadAhead&) = delete;
-  ReadAhead& operator=(const ReadAhead&) = delete;
+  // Prefetches go to `table`. Reads ahead only once Switch(true).
+  LinesAheadOf(MarkedLineReader& reader, const Table& table) : reader_(reader), table_(table) {}
+  LinesAheadOf(const LinesAheadOf&) = delete;
+  LinesAheadOf& operator=(const LinesAheadOf&) = delete;
 
-  // True when the store's index has grown large enough for reading ahead
-  // to pay.
-  bool Worthwhile() const { return store_.TopicTree().TableBytes() >= kWorthFromTableBytes; }
+  // True when the table has grown large enough for reading ahead to pay.
+  bool Worthwhile() const { return table_.TableBytes() >= kWorthFromTableBytes; }
   // Reading ahead on or off; lines already cut are still given in turn.
   void Switch(bool on) { on_ = on; }
 
@@ -94,8 +97,8 @@ class ReadAhead {
       if (a.is_topic) {
         Keyword& k = a.keyword;
         k.size = static_cast<std::uint8_t>(MakeTopicKeyword(text, k.bytes));
-        k.hash = store_.TopicTree().HashPadded(k.bytes, k.size);
-        store_.PrefetchTopic(k.hash);
+        k.hash = table_.HashPadded(k.bytes, k.size);
+        table_.Prefetch(k.hash);
       }
       at_ = a.cut.next;
       ++tail_;
@@ -103,7 +106,7 @@ class ReadAhead {
   }
 
   MarkedLineReader& reader_;
-  const TopicStore& store_;
+  const Table& table_;
   bool on_ = false;
   std::size_t at_ = 0;  // where the next line to cut ahead begins
   // Lines cut and not yet given: ring_[head_ % kDepth] up to tail_.
@@ -111,5 +114,8 @@ class ReadAhead {
   std::size_t tail_ = 0;
   Ahead ring_[kDepth];
 };
+
+// The loader's: prefetches go to the store's topic index.
+using ReadAhead = LinesAheadOf<TopicIndex>;
 
 }  // namespace natter::kb

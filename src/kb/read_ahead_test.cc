@@ -74,7 +74,7 @@ TEST(ReadAheadTest, LinesAndKeywordsAreTheReadersOwn) {
     MarkedLineReader plain(*plain_in, kMaxKbText);
     auto in = p.OpenInput("f", &error);
     MarkedLineReader reader(*in, kMaxKbText);
-    ReadAhead lines(reader, store);
+    ReadAhead lines(reader, store.TopicTree());
     lines.Switch(true);
     MarkedLine line, expected;
     const ReadAhead::Keyword* made = nullptr;

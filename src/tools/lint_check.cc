@@ -17,6 +17,7 @@
 #include "kb/marked_line_reader.h"
 #include "kb/marker_rules.h"
 #include "kb/normalize.h"
+#include "kb/read_ahead.h"
 #include "kb/topic_index.h"
 #include "lettering/glyph_code.h"
 #include "lettering/persian_text.h"
@@ -142,8 +143,11 @@ class TopicTable {
     key1_ = kb::hash_steps::NextWord(state);
   }
   std::uint32_t Hash(std::string_view keyword) const {
-    return kb::hash_steps::SipHash13(
-        key0_, key1_, reinterpret_cast<const std::uint8_t*>(keyword.data()), keyword.size());
+    return HashPadded(reinterpret_cast<const std::uint8_t*>(keyword.data()), keyword.size());
+  }
+  // (As the store's index names it; the bytes past `n` are not read.)
+  std::uint32_t HashPadded(const std::uint8_t* bytes, std::size_t n) const {
+    return kb::hash_steps::SipHash13(key0_, key1_, bytes, n);
   }
   // Asks for the slot where a keyword of this hash is looked for first.
   void Prefetch(std::uint32_t hash) const {
@@ -162,7 +166,7 @@ class TopicTable {
     }
   }
   std::size_t size() const { return records_; }
-  std::size_t SlotBytes() const { return slots_.size() * sizeof(Slot); }
+  std::size_t TableBytes() const { return slots_.size() * sizeof(Slot); }
   TopicRecord& operator[](std::size_t i) { return Records(i)[i & kRecordMask]; }
   const TopicRecord& operator[](std::size_t i) const { return Records(i)[i & kRecordMask]; }
   std::string_view Keyword(std::size_t i) const { return TextAt((*this)[i].text); }
@@ -247,82 +251,12 @@ class TopicTable {
   std::size_t text_used_ = 0;  // bytes of the last text block
 };
 
-// A knowledge base's lines, exactly as its reader gives them, cut a few
-// lines ahead in the reader's buffer, as the loader does: each topic line's
-// keyword is made and hashed there and its slot in the table of topics
-// asked for from memory, so that it has arrived when the topic goes into
-// the table (a million topics make a table far larger than the caches).
-// Only lines the reader would read in one piece from its buffer are cut
-// ahead; at anything else the lines ahead run out and the reader reads on.
-class LinesAhead {
- public:
-  // Enough lines to cover the time a slot takes to arrive.
-  static constexpr std::size_t kDepth = 16;
-  // Below this the slots stay in the caches near the core, and reading
-  // ahead costs more than it saves.
-  static constexpr std::size_t kWorthFromSlotBytes = std::size_t{4} << 20;
-
-  // A topic line's keyword made ahead: TopicKeyword's bytes, and its hash.
-  struct Keyword {
-    std::uint32_t hash;
-    StepText text;
-  };
-
-  LinesAhead(kb::MarkedLineReader& reader, const TopicTable& topics)
-      : reader_(reader), topics_(topics) {}
-  LinesAhead(const LinesAhead&) = delete;
-  LinesAhead& operator=(const LinesAhead&) = delete;
-
-  // The next line, exactly as reader.Next gives it. For a topic line with a
-  // text whose keyword was made ahead, *keyword points at it (valid until
-  // the next call), else it is null.
-  bool Next(kb::MarkedLine* line, const Keyword** keyword) {
-    if (topics_.SlotBytes() >= kWorthFromSlotBytes) Fill();
-    if (head_ == tail_) {
-      *keyword = nullptr;
-      return reader_.Next(line);
-    }
-    const Ahead& a = ring_[head_++ % kDepth];
-    reader_.Take(a.cut, line);
-    *keyword = a.is_topic ? &a.keyword : nullptr;
-    return true;
-  }
-
- private:
-  struct Ahead {
-    kb::MarkedLineReader::Cut cut;
-    bool is_topic;  // a topic line with a text: `keyword` is made
-    Keyword keyword;
-  };
-
-  // Cuts lines until kDepth lie ahead or the next is not a usual line.
-  void Fill() {
-    // With nothing ahead, the reader may have read on by itself.
-    if (head_ == tail_) at_ = reader_.Position();
-    while (tail_ - head_ < kDepth) {
-      Ahead& a = ring_[tail_ % kDepth];
-      if (!reader_.CutAt(at_, &a.cut)) return;
-      const std::span<const std::uint8_t> text = reader_.TextOf(a.cut);
-      a.is_topic = reader_.MarkerOf(a.cut) == '>' && !text.empty();
-      if (a.is_topic) {
-        Keyword& k = a.keyword;
-        k.text.size = static_cast<std::uint8_t>(kb::MakeTopicKeyword(text, k.text.bytes));
-        k.hash = topics_.Hash(k.text.view());
-        topics_.Prefetch(k.hash);
-      }
-      at_ = a.cut.next;
-      ++tail_;
-    }
-  }
-
-  kb::MarkedLineReader& reader_;
-  const TopicTable& topics_;
-  std::size_t at_ = 0;  // where the next line to cut ahead begins
-  // Lines cut and not yet given: ring_[head_ % kDepth] up to tail_.
-  std::size_t head_ = 0;
-  std::size_t tail_ = 0;
-  Ahead ring_[kDepth];
-};
+// A knowledge base's lines cut a few lines ahead, as the loader cuts them:
+// each topic line's keyword is made and hashed there and its slot in the
+// table of topics asked for from memory, so that it has arrived when the
+// topic goes into the table (a million topics make a table far larger than
+// the caches).
+using LinesAhead = kb::LinesAheadOf<TopicTable>;
 
 // A knowledge base already in memory.
 class BytesFile : public platform::InputFile {
@@ -535,6 +469,9 @@ class Linter {
     kb::MarkedLineReader reader(file, kb::kMaxKbText);
     LinesAhead lines(reader, topics_);
     const LinesAhead::Keyword* made = nullptr;
+    // Only topic lines make the table grow: whether reading ahead pays is
+    // asked again after each of them.
+    lines.Switch(lines.Worthwhile());
     kb::MarkerRules rules;
     kb::MarkedLine line;
     LineEndTally ends;
@@ -555,6 +492,7 @@ class Linter {
           case kb::MarkerKind::kTopic:
             EndTopic();
             Topic(file_index, line, made);
+            if (made == nullptr) lines.Switch(lines.Worthwhile());
             break;
           case kb::MarkerKind::kReply:
             ++topic_.replies;
@@ -774,8 +712,8 @@ class Linter {
     StepText& keyword = topic_.keyword;
     std::uint32_t hash = 0;
     if (made != nullptr) {
-      keyword.size = made->text.size;
-      CopyInSteps(keyword.bytes, made->text.bytes, keyword.size);
+      keyword.size = made->size;
+      CopyInSteps(keyword.bytes, made->bytes, keyword.size);
       hash = made->hash;
     } else {
       keyword.size = static_cast<std::uint8_t>(kb::MakeTopicKeyword(line.bytes, keyword.bytes));
