@@ -193,19 +193,57 @@ void Build(const std::vector<char32_t>& chars, const std::vector<int>& levels, C
     c.text.push_back(levels[v] % 2 == 1 ? Mirrored(chars[v]) : chars[v]);
 }
 
-// Whether FriBidi gives the cells [from, to) of the candidate the levels
-// that it was built with.
-bool LevelsHold(const std::vector<char32_t>& chars, const std::vector<int>& levels,
-                std::size_t from, std::size_t to) {
-  thread_local Candidate c;
+// Whether FriBidi gives the cells [from, to) of candidate `c`, built from
+// `levels`, the levels it was built with.
+bool LevelsHold(const Candidate& c, const std::vector<int>& levels, std::size_t from,
+                std::size_t to) {
   thread_local BidiResult r;
-  Build(chars, levels, c);
   Analyse(c.text, r);
   for (std::size_t li = 0; li < c.order.size(); ++li) {
     std::size_t v = c.order[li];
     if (v >= from && v < to && r.levels[li] != levels[v]) return false;
   }
   return true;
+}
+
+// How many of the brackets that candidate `c` reads from the cells
+// [from, to) have no partner in the line, paired as the bidirectional
+// algorithm pairs them (rule BD16): an opening bracket waits on a stack of
+// at most 63, and a closing one takes the nearest waiting opening bracket of
+// its kind, those above it waiting no longer.
+std::size_t UnpairedBrackets(const Candidate& c, std::size_t from, std::size_t to) {
+  struct Waiting {
+    FriBidiBracketType id;
+    std::size_t at;
+  };
+  constexpr std::size_t kMaxWaiting = 63;
+  thread_local std::vector<Waiting> waiting;
+  thread_local std::vector<std::uint8_t> paired;
+  const std::size_t n = c.text.size();
+  waiting.clear();
+  paired.assign(n, 0);
+  for (std::size_t li = 0; li < n; ++li) {
+    const FriBidiBracketType b = fribidi_get_bracket(c.text[li]);
+    if (b == FRIBIDI_NO_BRACKET) continue;
+    if (FRIBIDI_IS_BRACKET_OPEN(b)) {
+      if (waiting.size() == kMaxWaiting) break;
+      waiting.push_back({FRIBIDI_BRACKET_ID(b), li});
+      continue;
+    }
+    for (std::size_t k = waiting.size(); k > 0; --k) {
+      if (waiting[k - 1].id != FRIBIDI_BRACKET_ID(b)) continue;
+      paired[waiting[k - 1].at] = paired[li] = 1;
+      waiting.resize(k - 1);
+      break;
+    }
+  }
+  std::size_t unpaired = 0;
+  for (std::size_t li = 0; li < n; ++li) {
+    const std::size_t v = c.order[li];
+    unpaired += v >= from && v < to && paired[li] == 0 &&
+                fribidi_get_bracket(c.text[li]) != FRIBIDI_NO_BRACKET;
+  }
+  return unpaired;
 }
 
 // The masks of `n` neutrals (bit k set: neutral k differs from the guess)
@@ -229,8 +267,22 @@ const std::vector<unsigned>& AllMasks(std::size_t n) {
 // left-to-right phrase) and the others at level 1; then guesses that differ
 // from it in more and more cells are tried, and the first one that FriBidi
 // confirms is kept. When none is confirmed the first guess stays.
-void SettleBlock(const std::vector<char32_t>& chars, const std::vector<CellDir>& dirs,
-                 std::vector<int>& levels, std::size_t from, std::size_t to) {
+//
+// With a bracket in the block, several guesses can be confirmed: between
+// Persian words, "(hi) and", "and (hi)" and "(and (hi" draw the same cells.
+// A writer closes the brackets they open, so when the first confirmed guess
+// leaves a bracket of the block unpaired, a confirmed guess that leaves
+// fewer of them unpaired replaces it: of those with the fewest, the one
+// that reads the most brackets right to left, as punctuation of the Persian
+// text around them ("(hi) and" rather than "and (hi)"), then the earliest.
+// A first confirmed guess whose brackets all pair stays. A smiley's bracket
+// pairs in no guess and changes nothing.
+//
+// Returns whether the brackets changed the choice; with `pair_brackets`
+// false they do not, and the first confirmed guess is kept.
+bool SettleBlock(const std::vector<char32_t>& chars, const std::vector<CellDir>& dirs,
+                 std::vector<int>& levels, std::size_t from, std::size_t to,
+                 bool pair_brackets) {
   std::size_t first = to, last = to;
   for (std::size_t i = from; i < to; ++i)
     if (dirs[i] == CellDir::kStrong) {
@@ -249,11 +301,11 @@ void SettleBlock(const std::vector<char32_t>& chars, const std::vector<CellDir>&
   if (first == to && neutrals.size() == to - from) {
     // Only neutrals between right-to-left text: they read right to left.
     for (std::size_t i : neutrals) levels[i] = 1;
-    return;
+    return false;
   }
   // No neutral to settle: the guess is the only one there is, and it stays
   // whether FriBidi confirms it or not.
-  if (neutrals.empty()) return;
+  if (neutrals.empty()) return false;
   // Every combination for a small block; for a large one, the guesses that
   // differ in at most one cell.
   constexpr std::size_t kMaxSearched = 12;
@@ -272,11 +324,46 @@ void SettleBlock(const std::vector<char32_t>& chars, const std::vector<CellDir>&
       levels[neutrals[k]] = flip ? 3 - guess[k] : guess[k];
     }
   };
+  std::size_t brackets = 0;
+  for (std::size_t i = from; i < to && pair_brackets; ++i)
+    brackets += fribidi_get_bracket(chars[i]) != FRIBIDI_NO_BRACKET;
+  thread_local Candidate c;
+  bool confirmed = false, better = false;
+  unsigned earliest = 0, best = 0;  // the first confirmed guess; the best one after it
+  std::size_t earliest_unpaired = 0, best_unpaired = 0, best_rtl = 0;
   for (unsigned mask : masks) {
     apply(mask);
-    if (LevelsHold(chars, levels, from, to)) return;
+    Build(chars, levels, c);
+    if (brackets == 0) {
+      if (LevelsHold(c, levels, from, to)) return false;
+      continue;
+    }
+    const std::size_t unpaired = UnpairedBrackets(c, from, to);
+    std::size_t rtl = 0;
+    if (confirmed) {
+      // Only a guess that leaves fewer brackets unpaired replaces the first
+      // one; of those, the one that reads the most brackets right to left.
+      if (unpaired >= earliest_unpaired || (better && unpaired > best_unpaired)) continue;
+      for (std::size_t i = from; i < to; ++i)
+        rtl += levels[i] == 1 && fribidi_get_bracket(chars[i]) != FRIBIDI_NO_BRACKET;
+      if (better && unpaired == best_unpaired && rtl <= best_rtl) continue;
+    }
+    if (!LevelsHold(c, levels, from, to)) continue;
+    if (!confirmed) {
+      if (unpaired == 0) return false;
+      confirmed = true;
+      earliest = mask;
+      earliest_unpaired = unpaired;
+      continue;
+    }
+    better = true;
+    best = mask;
+    best_unpaired = unpaired;
+    best_rtl = rtl;
+    if (unpaired == 0 && rtl == brackets) break;
   }
-  apply(0);
+  apply(better ? best : earliest);
+  return better;
 }
 
 }  // namespace
@@ -717,17 +804,30 @@ std::u32string GlyphToLogicalGeneral(std::string_view glyphs) {
     dirs[i] = DirOf(chars[i]);
     levels[i] = dirs[i] == CellDir::kStrong ? 2 : 1;
   }
-  for (std::size_t i = 0; i < n;) {
-    if (dirs[i] == CellDir::kRtl) {
-      ++i;
-      continue;
+  auto settle = [&](bool pair_brackets) {
+    bool paired = false;
+    for (std::size_t i = 0; i < n;) {
+      if (dirs[i] == CellDir::kRtl) {
+        ++i;
+        continue;
+      }
+      std::size_t j = i;
+      while (j < n && dirs[j] != CellDir::kRtl) ++j;
+      paired |= SettleBlock(chars, dirs, levels, i, j, pair_brackets);
+      i = j;
     }
-    std::size_t j = i;
-    while (j < n && dirs[j] != CellDir::kRtl) ++j;
-    SettleBlock(chars, dirs, levels, i, j);
-    i = j;
-  }
+    return paired;
+  };
+  // A block's brackets can pair with brackets in a block settled after it,
+  // which may then read them otherwise: a line whose brackets changed a
+  // choice must hold as a whole, or it is read without them.
+  const bool paired = settle(true);
   Build(chars, levels, c);
+  if (paired && !LevelsHold(c, levels, 0, n)) {
+    for (std::size_t i = 0; i < n; ++i) levels[i] = dirs[i] == CellDir::kStrong ? 2 : 1;
+    settle(false);
+    Build(chars, levels, c);
+  }
   const CellTable& t = Cells();
   std::u32string out;
   for (std::size_t li = 0; li < c.order.size(); ++li) {

@@ -27,11 +27,17 @@
 //
 // The round trip GlyphToLogical(LogicalToGlyph(s)) gives back s exactly for
 // text made of Persian letters, ZWNJ between two letters that could join,
-// Persian and ASCII digits, printable ASCII and the four signs, with one
-// exception that no screen-order text can settle: a left-to-right phrase and
+// Persian and ASCII digits, printable ASCII and the four signs, with two
+// exceptions that no screen-order text can settle. A left-to-right phrase and
 // a number next to each other inside Persian text ("Windows 10") look the
 // same on screen in either logical order, and GlyphToLogical reads such
-// neighbours as one left-to-right phrase.
+// neighbours as one left-to-right phrase. And brackets beside left-to-right
+// text can be read in several ways: between Persian words "(hi) and",
+// "and (hi)" and "(and (hi" look the same. GlyphToLogical reads the brackets
+// as pairs wherever a reading pairs them, as punctuation of the Persian text
+// where they can be ("(hi) and"; "Windows (x64)" comes back as
+// "(x64) Windows"); a bracket that pairs in no reading, as in a smiley,
+// stays as it was written.
 #pragma once
 
 #include <cstddef>

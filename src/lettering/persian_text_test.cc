@@ -2,6 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <fribidi.h>
+
+#include <algorithm>
+#include <bit>
+#include <cstdio>
+#include <functional>
+#include <numeric>
+#include <optional>
 #include <random>
 
 #include "lettering/fribidi_reference_testing.h"
@@ -302,6 +310,248 @@ TEST(PersianTextTest, DirectWayBackMatchesTheGeneralWay) {
     ASSERT_TRUE(check(cells)) << run;
   }
   EXPECT_GT(direct, lines / 2);
+}
+
+// Brackets beside Latin text: several logical lines draw the same cells,
+// and the way back reads the one whose brackets pair, the brackets standing
+// right to left (in the Persian text) where they can.
+TEST(PersianTextTest, BracketsBesideLatinTextComeBackPaired) {
+  static const struct {
+    const char* source;
+    const char* read_as;  // nullptr: the source itself
+  } cases[] = {
+      // Latin in brackets in a Persian line, Latin text next to them.
+      {"/ \"سلام\" (hi) and \"خوبی؟\" (how are you)", nullptr},
+      {"/ replies (for \"آره\")", nullptr},
+      {"سلام (hi) and you", nullptr},
+      {"سلام (a) b (c) d", nullptr},
+      {"سلام (a b) c d", nullptr},
+      {"سلام \"(hi) there\"", nullptr},
+      {"/ \"X رو دوست داری؟\" (do you like X?)", nullptr},
+      {"من (Natter) رو دوست دارم", nullptr},
+      {"سلام a (b) c", nullptr},
+      // Persian in brackets in a Latin-led line.
+      {"hello (سلام) world", nullptr},
+      {"hi (سلام) and (خوبی) bye", nullptr},
+      {"/ foo) سلام (bar", nullptr},
+      // Nested.
+      {"سلام (hi (there)) خوبی", nullptr},
+      {"سلام (hi (there) you) خوبی", nullptr},
+      {"(سلام خوبی)", nullptr},
+      // Smileys pair with nothing and stay as written.
+      {"خوبم :) thanks", nullptr},
+      {"thanks :) مرسی", nullptr},
+      {"سلام :) hi :)", nullptr},
+      {"(hi) :) سلام", nullptr},
+      {"ok :( سلام", nullptr},
+      {"سلام (hi) :) bye", nullptr},
+      {"سلام a) b", nullptr},
+      // A Latin word with a Latin aside in brackets draws as the aside
+      // before the word does: both pair, and the brackets read right to left.
+      {"از Windows (x64) استفاده کن", "از (x64) Windows استفاده کن"},
+      {"سلام hello (world)", "سلام (world) hello"},
+      // A reading that the way back gave before and whose brackets pair
+      // stays, though another one reads more of them right to left.
+      {"سلام ((hi) and you) خوبی", "سلام (and you (hi)) خوبی"},
+  };
+  for (const auto& c : cases) {
+    const std::string glyphs = LogicalToGlyph(std::string_view(c.source)).glyphs;
+    const std::string back = GlyphToLogical(glyphs);
+    EXPECT_EQ(back, c.read_as != nullptr ? c.read_as : c.source);
+    EXPECT_EQ(LogicalToGlyph(std::string_view(back)).glyphs, glyphs) << c.source;
+  }
+}
+
+// The brackets of `text` that the bidirectional algorithm pairs with none
+// (rule BD16: a closing bracket takes the nearest open one of its kind, and
+// those above it are left open).
+std::size_t UnpairedBrackets(const std::u32string& text) {
+  std::vector<std::pair<FriBidiBracketType, bool>> open;  // kind, and whether paired
+  std::size_t unpaired = 0;
+  for (char32_t ch : text) {
+    const FriBidiBracketType b = fribidi_get_bracket(ch);
+    if (b == FRIBIDI_NO_BRACKET) continue;
+    if (FRIBIDI_IS_BRACKET_OPEN(b)) {
+      open.push_back({FRIBIDI_BRACKET_ID(b), false});
+      continue;
+    }
+    std::size_t k = open.size();
+    while (k > 0 && open[k - 1].first != FRIBIDI_BRACKET_ID(b)) --k;
+    if (k == 0) {
+      ++unpaired;
+      continue;
+    }
+    unpaired += open.size() - k;
+    open.resize(k - 1);
+  }
+  return unpaired + open.size();
+}
+
+// The reading the way back chose before it looked at brackets, kept as the
+// reference: each run of cells between right-to-left ones takes the first
+// guess that FriBidi confirms, tried in the same order, whether its brackets
+// pair or not. nullopt for a run of more than twelve neutrals, which that
+// search did not try completely. For lines without ZWNJ and control codes.
+std::optional<std::u32string> FirstConfirmedReading(const std::string& cells) {
+  const std::size_t n = cells.size();
+  std::vector<char32_t> chars(n);
+  std::vector<int> kind(n);  // 0 right to left, 1 left to right or a number, 2 neutral
+  std::vector<int> levels(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    const auto c = static_cast<std::uint8_t>(cells[i]);
+    const GlyphInfo& g = kGlyphCode[c];
+    chars[i] = g.kind == GlyphKind::kLetter                 ? g.letter
+               : g.kind == GlyphKind::kAscii || c < 0x80 ? char32_t{c}
+                                                           : g.shown;
+    const FriBidiCharType t = fribidi_get_bidi_type(chars[i]);
+    kind[i] = FRIBIDI_IS_RTL(t) && FRIBIDI_IS_STRONG(t) ? 0
+              : FRIBIDI_IS_NUMBER(t) || FRIBIDI_IS_STRONG(t) ? 1
+                                                             : 2;
+    levels[i] = kind[i] == 1 ? 2 : 1;
+  }
+  // Right to left, each run at level 2 from left to right; level 1 mirrored.
+  auto read = [&](std::vector<std::size_t>& order) {
+    order.clear();
+    for (std::size_t v = n; v > 0;) {
+      std::size_t run = v;
+      while (run > 0 && levels[run - 1] == 2) --run;
+      if (run == v) {
+        order.push_back(--v);
+        continue;
+      }
+      for (std::size_t u = run; u < v; ++u) order.push_back(u);
+      v = run;
+    }
+    std::u32string text;
+    for (std::size_t v : order) {
+      FriBidiChar m = chars[v];
+      if (levels[v] == 1) fribidi_get_mirror_char(chars[v], &m);
+      text.push_back(static_cast<char32_t>(m));
+    }
+    return text;
+  };
+  std::vector<std::size_t> order;
+  for (std::size_t from = 0; from < n;) {
+    std::size_t to = from;
+    while (to < n && kind[to] != 0) ++to;
+    std::size_t first = to, last = to;
+    std::vector<std::size_t> neutrals;
+    for (std::size_t i = from; i < to; ++i) {
+      if (kind[i] == 2) neutrals.push_back(i);
+      if (kind[i] == 1) last = first == to ? (first = i) : i;
+    }
+    if (first != to && !neutrals.empty()) {
+      if (neutrals.size() > 12) return std::nullopt;
+      std::vector<unsigned> masks(1u << neutrals.size());
+      std::iota(masks.begin(), masks.end(), 0u);
+      std::stable_sort(masks.begin(), masks.end(), [](unsigned a, unsigned b) {
+        return std::popcount(a) < std::popcount(b);
+      });
+      auto apply = [&](unsigned mask) {
+        for (std::size_t k = 0; k < neutrals.size(); ++k) {
+          const std::size_t i = neutrals[k];
+          const int guess = i > first && i < last ? 2 : 1;
+          levels[i] = (mask >> k) & 1 ? 3 - guess : guess;
+        }
+      };
+      bool confirmed = false;
+      for (unsigned mask : masks) {
+        apply(mask);
+        const std::u32string text = read(order);
+        std::vector<FriBidiChar> str(text.begin(), text.end());
+        const auto len = static_cast<FriBidiStrIndex>(str.size());
+        std::vector<FriBidiCharType> types(str.size());
+        std::vector<FriBidiBracketType> brackets(str.size());
+        std::vector<FriBidiLevel> got(str.size());
+        fribidi_get_bidi_types(str.data(), len, types.data());
+        fribidi_get_bracket_types(str.data(), len, types.data(), brackets.data());
+        FriBidiParType base = FRIBIDI_PAR_RTL;
+        EXPECT_NE(fribidi_get_par_embedding_levels_ex(types.data(), brackets.data(), len,
+                                                      &base, got.data()),
+                  0);
+        confirmed = true;
+        for (std::size_t li = 0; li < order.size(); ++li)
+          if (order[li] >= from && order[li] < to && got[li] != levels[order[li]])
+            confirmed = false;
+        if (confirmed) break;
+      }
+      if (!confirmed) apply(0);
+    }
+    from = to + 1;
+  }
+  return read(order);
+}
+
+// Random lines of Persian and Latin words, quotes, signs, brackets (nested,
+// around either script) and now and then a smiley or a stray bracket. A line
+// whose brackets pair comes back as a line whose brackets pair, and as
+// itself wherever the earlier reading gave it back; a line that came back
+// before and no longer does had a bracket that paired with none, and the
+// reading now leaves fewer of them.
+TEST(PersianTextTest, BracketReadingsPairAndKeepWhatCameBack) {
+  static const char* const kPersian[] = {"سلام", "خوبی", "کتاب", "آره", "مرسی", "دوست", "من",
+                                         "چطوری؟", "خوبم،"};
+  static const char* const kLatin[] = {"hi", "and", "you", "X", "ok", "Natter", "how", "are"};
+  static const char* const kOpen[] = {"(", "["};
+  static const char* const kClose[] = {")", "]"};
+  static const char* const kStray[] = {":)", ":(", ")", "(", "]"};
+  std::mt19937 rng(2412);
+  auto pick = [&](auto& list) { return std::string(list[rng() % std::size(list)]); };
+  std::function<std::string(int)> phrase = [&](int depth) {
+    std::string s;
+    const int items = 1 + static_cast<int>(rng() % (depth == 0 ? 5 : 3));
+    for (int i = 0; i < items; ++i) {
+      if (i > 0) s += ' ';
+      const unsigned r = rng() % 20;
+      if (r < 3 && depth < 2) {
+        const std::size_t b = rng() % 2;
+        s += kOpen[b] + phrase(depth + 1) + kClose[b];
+      } else if (r < 4) {
+        s += '"' + (rng() % 2 ? pick(kPersian) : pick(kLatin)) + '"';
+      } else {
+        s += r % 2 ? pick(kPersian) : pick(kLatin);
+      }
+    }
+    return s;
+  };
+  int lines = 0, paired_lines = 0, before = 0, after = 0, paired_before = 0, paired_after = 0,
+      lost = 0;
+  for (int run = 0; run < 3000; ++run) {
+    std::string source = phrase(0);
+    if (rng() % 4 == 0) {
+      const std::size_t at = source.find(' ');
+      const std::string stray = " " + pick(kStray);
+      source.insert(at == std::string::npos ? source.size() : at, stray);
+    }
+    if (source.find_first_of("()[]") == std::string::npos) continue;
+    const std::u32string s = DecodeForTest(source);
+    const std::string glyphs = LogicalToGlyph(std::u32string_view(s)).glyphs;
+    const std::optional<std::u32string> old_reading = FirstConfirmedReading(glyphs);
+    if (!old_reading) continue;
+    const std::u32string back = GlyphToLogical32(glyphs);
+    ASSERT_EQ(LogicalToGlyph(std::u32string_view(back)).glyphs, glyphs) << source;
+    const bool pairs = UnpairedBrackets(s) == 0;
+    ++lines;
+    paired_lines += pairs;
+    before += *old_reading == s;
+    after += back == s;
+    paired_before += pairs && *old_reading == s;
+    paired_after += pairs && back == s;
+    if (pairs) {
+      EXPECT_EQ(UnpairedBrackets(back), 0u) << source << " came back as " << ToUtf8(back);
+    }
+    if (*old_reading == s && back != s) {
+      ++lost;
+      EXPECT_FALSE(pairs) << source << " came back as " << ToUtf8(back);
+      EXPECT_LT(UnpairedBrackets(back), UnpairedBrackets(s))
+          << source << " came back as " << ToUtf8(back);
+    }
+  }
+  std::printf("lines with brackets: %d, %d of them paired; came back before: %d (%d paired), "
+              "now: %d (%d paired), %d of those before not now\n",
+              lines, paired_lines, before, paired_before, after, paired_after, lost);
+  EXPECT_GT(lines, 1000);
+  EXPECT_GT(paired_after, paired_before);
 }
 
 }  // namespace
