@@ -1,6 +1,7 @@
 #include "app/main_sequence.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <fstream>
@@ -15,6 +16,13 @@
 
 namespace natter::app {
 namespace {
+
+// Scratch files get the process id in their names: the tests of two builds
+// (a debug and a sanitizer build, or two checkouts) may run at the same time
+// and share the temporary folder.
+std::string ScratchPrefix() {
+  return ::testing::TempDir() + "natter_" + std::to_string(getpid()) + "_";
+}
 
 int RunToExit(platform::MemoryPlatform& p, const std::vector<std::string>& args) {
   try {
@@ -85,7 +93,7 @@ std::string ReadAll(const std::string& path) {
 }
 
 TEST(MainSequenceTest, ARunFromTheSetupFileToTheFarewell) {
-  const std::string dir = ::testing::TempDir();
+  const std::string dir = ScratchPrefix();
   const std::string setup = dir + "natter_main_run.set";
   const std::string log = dir + "natter_main_run.log";
   {
@@ -120,7 +128,7 @@ TEST(MainSequenceTest, ARunFromTheSetupFileToTheFarewell) {
 // two seconds, or until a key, which is consumed; without text lines the
 // conversation starts at once.
 TEST(MainSequenceTest, TheSetUpScreenWaitsOnlyWhenTheSetupFileShowedText) {
-  const std::string dir = ::testing::TempDir();
+  const std::string dir = ScratchPrefix();
   const std::string setup = dir + "natter_setup_pause.set";
   const std::string log = dir + "natter_setup_pause.log";
   const platform::KeyStroke esc{27, 1};
@@ -171,7 +179,7 @@ namespace {
 // leaves the same screen and the same log, byte for byte.
 TEST(MainSequenceTest, TheHashSeedChangesNoScreenAndNoLog) {
   const std::string demo = std::string(NATTER_BINARY_DIR) + "/demo/";
-  const std::string dir = ::testing::TempDir();
+  const std::string dir = ScratchPrefix();
   const std::string setup = dir + "natter_seed.set";
   {
     std::ofstream f(setup, std::ios::binary | std::ios::trunc);

@@ -128,7 +128,8 @@ TEST(ConversationLogTest, WithoutANameNothingIsWritten) {
 }
 
 TEST(ConversationLogTest, AppendKeepsTheOldLogAndNoappendStartsAfresh) {
-  const std::string path = ::testing::TempDir() + "natter_log_append.log";
+  const std::string path =
+      ::testing::TempDir() + "natter_log_append_" + std::to_string(getpid()) + ".log";
   for (bool append : {true, false}) {
     WriteFile(path, kTitleLine + "earlier conversation\r\n");
     platform::MemoryPlatform p;  // real files
@@ -160,7 +161,8 @@ TEST(ConversationLogTest, AppendKeepsTheOldLogAndNoappendStartsAfresh) {
 }
 
 TEST(ConversationLogTest, TwoRunsAppendingToOneLogNeverMixTheirLines) {
-  const std::string path = ::testing::TempDir() + "natter_log_shared.log";
+  const std::string path =
+      ::testing::TempDir() + "natter_log_shared_" + std::to_string(getpid()) + ".log";
   std::remove(path.c_str());
   constexpr int kLines = 400;
   pid_t children[2];
