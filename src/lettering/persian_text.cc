@@ -261,6 +261,17 @@ const std::vector<unsigned>& AllMasks(std::size_t n) {
   return masks;
 }
 
+// The masks tried for a block of `n` neutrals: every one for a small block
+// (AllMasks); for a large one, the guess itself and the guesses that differ
+// from it in one cell, worked out into `few`.
+const std::vector<unsigned>& MasksTried(std::size_t n, std::vector<unsigned>& few) {
+  constexpr std::size_t kMaxSearched = 12;
+  if (n <= kMaxSearched) return AllMasks(n);
+  few.assign(1, 0u);
+  for (std::size_t a = 0; a < 32 && a < n; ++a) few.push_back(1u << a);
+  return few;
+}
+
 // Chooses the levels of the neutral cells of the block [from, to), a run of
 // cells between two right-to-left ones. The first guess puts the neutrals
 // between the block's first and last left-to-right cell at level 2 (one
@@ -306,18 +317,8 @@ bool SettleBlock(const std::vector<char32_t>& chars, const std::vector<CellDir>&
   // No neutral to settle: the guess is the only one there is, and it stays
   // whether FriBidi confirms it or not.
   if (neutrals.empty()) return false;
-  // Every combination for a small block; for a large one, the guesses that
-  // differ in at most one cell.
-  constexpr std::size_t kMaxSearched = 12;
   std::vector<unsigned> few;  // bit k set: neutral k differs from the guess
-  if (neutrals.size() > kMaxSearched) {
-    few.push_back(0);
-    for (std::size_t a = 0; a < 32 && a < neutrals.size(); ++a) few.push_back(1u << a);
-    std::stable_sort(few.begin(), few.end(),
-                     [](unsigned a, unsigned b) { return std::popcount(a) < std::popcount(b); });
-  }
-  const std::vector<unsigned>& masks =
-      neutrals.size() <= kMaxSearched ? AllMasks(neutrals.size()) : few;
+  const std::vector<unsigned>& masks = MasksTried(neutrals.size(), few);
   auto apply = [&](unsigned mask) {
     for (std::size_t k = 0; k < neutrals.size(); ++k) {
       bool flip = k < 32 && ((mask >> k) & 1) != 0;
@@ -515,6 +516,23 @@ const CellTable& Cells() {
 // as right to left.
 DirectType Beside(DirectType t) { return t == kLeftToRight ? kLeftToRight : kRightToLeft; }
 
+// The cells [from, to) in reading order for their levels (1 or 2): right
+// to left, each run at level 2 from left to right.
+void ReadingOrder(const std::uint8_t* levels, std::size_t from, std::size_t to,
+                  std::vector<std::size_t>& order) {
+  order.clear();
+  for (std::size_t v = to; v > from;) {
+    if (levels[v - 1] == 1) {
+      order.push_back(--v);
+      continue;
+    }
+    std::size_t run = v - 1;
+    while (run > from && levels[run - 1] == 2) --run;
+    for (std::size_t u = run; u < v; ++u) order.push_back(u);
+    v = run;
+  }
+}
+
 // Working arrays of the direct way, kept between calls.
 struct DirectScratch {
   std::vector<DirectType> types;   // by cell
@@ -530,19 +548,7 @@ struct DirectScratch {
 // right, and the cell left of it an Arabic letter or the line's left end.
 bool BlockHolds(DirectScratch& s, std::size_t from, std::size_t to, std::size_t n) {
   const std::uint8_t* levels = s.levels.data();
-  // The block in reading order: right to left, each run at level 2 from
-  // left to right.
-  s.order.clear();
-  for (std::size_t v = to; v > from;) {
-    if (levels[v - 1] == 1) {
-      s.order.push_back(--v);
-      continue;
-    }
-    std::size_t run = v - 1;
-    while (run > from && levels[run - 1] == 2) --run;
-    for (std::size_t u = run; u < v; ++u) s.order.push_back(u);
-    v = run;
-  }
+  ReadingOrder(levels, from, to, s.order);
   const std::size_t m = s.order.size();
   s.reading.resize(m);
   DirectType* t = s.reading.data();
@@ -638,14 +644,8 @@ void SettleBlockDirect(DirectScratch& s, std::size_t from, std::size_t to, std::
     return;
   }
   if (s.neutrals.empty()) return;
-  constexpr std::size_t kMaxSearched = 12;
   std::vector<unsigned> few;  // bit k set: neutral k differs from the guess
-  if (s.neutrals.size() > kMaxSearched) {
-    few.push_back(0);
-    for (std::size_t a = 0; a < 32 && a < s.neutrals.size(); ++a) few.push_back(1u << a);
-  }
-  const std::vector<unsigned>& masks =
-      s.neutrals.size() <= kMaxSearched ? AllMasks(s.neutrals.size()) : few;
+  const std::vector<unsigned>& masks = MasksTried(s.neutrals.size(), few);
   auto apply = [&](unsigned mask) {
     for (std::size_t k = 0; k < s.neutrals.size(); ++k) {
       const bool flip = k < 32 && ((mask >> k) & 1) != 0;
@@ -685,19 +685,8 @@ bool DirectWayBack(std::string_view glyphs, DirectScratch& s) {
     SettleBlockDirect(s, i, j, n);
     i = j;
   }
-  // The whole line in reading order, as LogicalOrder gives it: right to
-  // left, each run at level 2 from left to right.
-  s.order.clear();
-  for (std::size_t v = n; v > 0;) {
-    if (s.levels[v - 1] == 1) {
-      s.order.push_back(--v);
-      continue;
-    }
-    std::size_t run = v - 1;
-    while (run > 0 && s.levels[run - 1] == 2) --run;
-    for (std::size_t u = run; u < v; ++u) s.order.push_back(u);
-    v = run;
-  }
+  // The whole line in reading order, as LogicalOrder gives it.
+  ReadingOrder(s.levels.data(), 0, n, s.order);
   return true;
 }
 
