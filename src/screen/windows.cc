@@ -98,14 +98,25 @@ void ShowHeader(Console& con, const HeaderTexts& texts) {
 
 void TranscriptLine(Console& con, const Text& text) {
   // Rows are cut from the end of the text: the upper row takes the last 80
-  // characters, since national text reads from the right.
+  // characters, since national text reads from the right. A cut never falls
+  // inside a word when the row holds a space: the row then starts after its
+  // first space, and that space stays in neither row. Cut inside a word, a
+  // cursive word would show as two pieces with the wrong letter forms.
+  const std::uint8_t* s = text.data();
   const std::size_t width = static_cast<std::size_t>(kColumns);
-  for (std::size_t end = text.size();; end -= width) {
-    const std::size_t n = std::min(end, width);
-    WriteAt(con, kColumns, kRows, text.data() + (end - n), n);
+  std::size_t end = text.size();
+  for (;;) {
+    std::size_t start = end > width ? end - width : 0;
+    if (start > 0 && s[start - 1] != ' ' && s[start] != ' ') {
+      const std::uint8_t* space = std::find(s + start, s + end, ' ');
+      if (space != s + end) start = static_cast<std::size_t>(space - s) + 1;
+    }
+    WriteAt(con, kColumns, kRows, s + start, end - start);
     con.GotoXY(1, WindowRecord(con).height);
     con.WriteLn();
-    if (end <= width) return;
+    if (start == 0) return;
+    end = s[start - 1] == ' ' ? start - 1 : start;
+    if (end == 0) return;
   }
 }
 

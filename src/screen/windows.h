@@ -71,8 +71,9 @@ struct HeaderTexts {
 void ShowHeader(Console& con, const HeaderTexts& texts);
 
 // Adds `text` as the newest transcript line at row 25, scrolling the window
-// up; a text longer than 80 characters is broken into rows of 80 from its
-// end. REQUIRES: the transcript window is current.
+// up; a text longer than 80 characters is broken into rows of at most 80
+// from its end, between words where a row holds a space. REQUIRES: the
+// transcript window is current.
 void TranscriptLine(Console& con, const Text& text);
 
 }  // namespace natter::screen

@@ -173,6 +173,31 @@ TEST_F(TranscriptTest, LongLinesBreakFromTheirEnd) {
   }
 }
 
+TEST_F(TranscriptTest, LongLinesBreakBetweenWords) {
+  const auto run = [](std::size_t n, char c) { return std::string(n, c); };
+  struct {
+    std::string text;
+    std::vector<std::string> rows;  // top to bottom, as they stand on the screen
+  } cases[] = {
+      // The cut after 80 would fall inside the first word: the upper row starts after the space.
+      {run(40, 'a') + " " + run(44, 'b'), {run(36, ' ') + run(44, 'b'), run(40, ' ') + run(40, 'a')}},
+      // A space right at the cut belongs to neither row, so the lower row still ends at column 80.
+      {run(10, 'a') + " " + run(80, 'b'), {run(80, 'b'), run(70, ' ') + run(10, 'a')}},
+      // Three words over two cuts.
+      {run(50, 'a') + " " + run(60, 'b') + " " + run(70, 'c'),
+       {run(10, ' ') + run(70, 'c'), run(20, ' ') + run(60, 'b'), run(30, ' ') + run(50, 'a')}},
+  };
+  for (const auto& c : cases) {
+    Cells p;
+    ShowHeader(p.Con(), HeaderTexts{});
+    TranscriptLine(p.Con(), Text(c.text));
+    const int top = 25 - static_cast<int>(c.rows.size());
+    for (std::size_t i = 0; i < c.rows.size(); ++i)
+      EXPECT_EQ(p.Row(top + static_cast<int>(i)), c.rows[i]) << c.text.size() << " row " << i;
+    EXPECT_EQ(p.Row(25), std::string(80, ' '));
+  }
+}
+
 TEST(ConsoleTest, WritesWrapAndScrollInsideTheWindow) {
   Cells p;
   Console& con = p.Con();
