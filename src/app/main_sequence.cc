@@ -51,7 +51,7 @@ void SetUpAndTalkOnce(platform::Platform& p, const std::vector<std::string>& arg
       SetUpFile(p, Text(args[0]), BuiltinSetupTexts(), header.tail, store, &log_file_name);
   if (log_file_name.empty()) log_file_name = log_when_none;
   if (text_lines > 0 && setup_pause_steps > 0) {
-    platform::WaitKey(p, static_cast<std::uint16_t>(setup_pause_steps));
+    platform::PauseForReading(p, static_cast<std::uint16_t>(setup_pause_steps));
   }
 
   // The program's font, loaded again whatever the banner did.

@@ -40,7 +40,8 @@ struct StartupTexts {
 // file names no log, `log_when_none` is used instead (empty: no log).
 // `observer`, when not null, is told of every reply and the rule that gave
 // it. When the setup file showed text lines, the set-up screen stays up for
-// `setup_pause_steps` milliseconds or until a key, which is consumed. When
+// `setup_pause_steps` milliseconds or until a key; a key that types a
+// character stays for the line editor, any other key is consumed. When
 // the system has no memory left for any allocation (std::bad_alloc), the
 // program ends as the store's memory checks end it: StringOperationError
 // "StrGetMem: Not enough memory", exit code 1.

@@ -125,8 +125,9 @@ TEST(MainSequenceTest, ARunFromTheSetupFileToTheFarewell) {
 }
 
 // The set-up screen stays up after a setup file that showed text lines:
-// two seconds, or until a key, which is consumed; without text lines the
-// conversation starts at once.
+// two seconds, or until a key; a letter typed early is kept for the line,
+// Esc only ends the screen. Without text lines the conversation starts at
+// once.
 TEST(MainSequenceTest, TheSetUpScreenWaitsOnlyWhenTheSetupFileShowedText) {
   const std::string dir = ScratchPrefix();
   const std::string setup = dir + "natter_setup_pause.set";
@@ -140,8 +141,12 @@ TEST(MainSequenceTest, TheSetUpScreenWaitsOnlyWhenTheSetupFileShowedText) {
   } cases[] = {
       // no key: the first Esc, before 2000 ms, only ends the set-up screen
       {true, {{1990, esc}, {2100, esc}}, 2100, false},
-      // a key ends the set-up screen at once and is not typed
-      {true, {{500, {'y', 0x15}}, {600, esc}}, 600, false},
+      // Enter ends the set-up screen at once
+      {true, {{500, {13, 0x1C}}, {600, esc}}, 600, false},
+      // a letter key ends it at once and is the first letter of the line
+      {true, {{500, {'y', 0x15}}, {600, esc}}, 600, true},
+      // after the screen's time a key is typed anyway
+      {true, {{2500, {'y', 0x15}}, {2600, esc}}, 2600, true},
       // nothing shown: no wait, the key is typed
       {false, {{500, {'y', 0x15}}, {600, esc}}, 600, true},
   };

@@ -16,7 +16,7 @@ class HeadlessPlatform final : public Platform {
   HeadlessPlatform() = default;
 
   void Refresh(bool) override {}
-  bool KeyWaiting() override { return false; }
+  std::optional<KeyStroke> NextKey() override { return std::nullopt; }
   KeyStroke ReadKey() override;
   std::uint64_t NowMs() override;
   void PauseMs(unsigned) override {}

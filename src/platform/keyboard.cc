@@ -21,4 +21,15 @@ std::uint16_t WaitKey(Platform& p, std::uint16_t steps) {
   return 0;
 }
 
+void PauseForReading(Platform& p, std::uint16_t steps) {
+  if (steps > 0) p.Refresh(true);
+  for (std::uint16_t i = 0; i < steps; ++i) {
+    p.PauseMs(1);
+    if (const std::optional<KeyStroke> key = p.NextKey()) {
+      if (key->ch <= ' ') p.ReadKey();
+      return;
+    }
+  }
+}
+
 }  // namespace natter::platform

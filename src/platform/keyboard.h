@@ -43,5 +43,11 @@ std::uint16_t GetKeyCode(Platform& p);
 // Up to `steps` pauses of one millisecond, each followed by a test for a
 // key; a key ends the wait at once and is consumed. 0 when none came.
 std::uint16_t WaitKey(Platform& p, std::uint16_t steps);
+// As WaitKey, for a screen that is only there to be read, with no word of
+// a key on it. A key that types a character ends the wait and stays for the
+// next read, so a person who starts typing before the wait is over loses
+// no letter; any other key (Enter, Esc, space, a function or cursor key)
+// only ends the wait and is consumed.
+void PauseForReading(Platform& p, std::uint16_t steps);
 
 }  // namespace natter::platform

@@ -46,7 +46,10 @@ class MemoryPlatform : public Platform {
   int refreshes() const { return refreshes_; }
 
   void Refresh(bool force) override;
-  bool KeyWaiting() override { return !keys_.empty(); }
+  std::optional<KeyStroke> NextKey() override {
+    if (keys_.empty()) return std::nullopt;
+    return keys_.front();
+  }
   // With the script used up, a read is a test error: it exits with code 99
   // rather than hanging.
   KeyStroke ReadKey() override;

@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/files.h"
@@ -60,8 +61,10 @@ class Platform {
   // platform draws at most about 60 times a second unless `force`.
   virtual void Refresh(bool force = false) = 0;
 
-  // True when a keystroke is waiting; consumes nothing.
-  virtual bool KeyWaiting() = 0;
+  // The keystroke that ReadKey would give next, when one is waiting;
+  // consumes nothing.
+  virtual std::optional<KeyStroke> NextKey() = 0;
+  bool KeyWaiting() { return NextKey().has_value(); }
   // Waits for the next keystroke and consumes it. The screen is shown
   // before the wait.
   virtual KeyStroke ReadKey() = 0;

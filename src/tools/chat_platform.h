@@ -41,7 +41,7 @@ class ChatPlatform final : public platform::Platform {
 
   // Acts on an interrupting signal (the load calls it after every line).
   void Refresh(bool) override { ActOnEndSignal(); }
-  bool KeyWaiting() override { return false; }
+  std::optional<platform::KeyStroke> NextKey() override { return std::nullopt; }
   // The next key of the current input line; Enter at its end; Esc once the
   // input has ended (and for every read after that).
   platform::KeyStroke ReadKey() override;

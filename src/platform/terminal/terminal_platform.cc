@@ -398,9 +398,10 @@ void TerminalPlatform::Poll(int timeout_ms) {
   ActOnEndSignal();
 }
 
-bool TerminalPlatform::KeyWaiting() {
+std::optional<KeyStroke> TerminalPlatform::NextKey() {
   if (keys_.empty()) Poll(0);
-  return !keys_.empty();
+  if (keys_.empty()) return std::nullopt;
+  return keys_.front();
 }
 
 KeyStroke TerminalPlatform::ReadKey() {

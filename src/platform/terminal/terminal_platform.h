@@ -39,7 +39,7 @@ class TerminalPlatform final : public Platform {
   ~TerminalPlatform() override;
 
   void Refresh(bool force) override;
-  bool KeyWaiting() override;
+  std::optional<KeyStroke> NextKey() override;
   KeyStroke ReadKey() override;
   std::uint64_t NowMs() override;
   void PauseMs(unsigned ms) override;
