@@ -23,6 +23,13 @@ NATTER = os.environ.get("NATTER", "build/natter")
 NATTER_TOOLS = os.environ.get("NATTER_TOOLS", "build/natter-tools")
 SOURCE_DIR = os.environ.get("NATTER_SOURCE_DIR", ".")
 BINARY_DIR = os.environ.get("NATTER_BINARY_DIR", "build")
+TIMEOUT_SCALE = float(os.environ.get("NATTER_TIMEOUT_SCALE", "1"))
+
+
+def limit(seconds):
+    """A time limit against a hang, longer in the sanitizer build, where the
+    programs run many times slower (the build sets NATTER_TIMEOUT_SCALE)."""
+    return seconds * TIMEOUT_SCALE
 
 
 def tools(*args, cwd=None, stdin=b""):
@@ -30,7 +37,7 @@ def tools(*args, cwd=None, stdin=b""):
     if isinstance(stdin, str):
         stdin = stdin.encode()
     return subprocess.run([NATTER_TOOLS, *args], cwd=cwd, input=stdin, capture_output=True,
-                          timeout=30)
+                          timeout=limit(30))
 
 
 class Session:
@@ -141,7 +148,7 @@ class Session:
             text = predicate
             predicate = lambda lines: any(text in line for line in lines)
             what = repr(text)
-        deadline = time.time() + timeout
+        deadline = time.time() + limit(timeout)
         while True:
             lines = self.lines()
             if predicate(lines):
@@ -152,7 +159,7 @@ class Session:
 
     def exit_status(self, timeout=10.0):
         path = os.path.join(self.cwd, ".exit-status")
-        deadline = time.time() + timeout
+        deadline = time.time() + limit(timeout)
         while time.time() < deadline:
             if os.path.exists(path):
                 with open(path) as f:

@@ -12,6 +12,8 @@ import unittest
 TOOLS = os.path.abspath(os.environ.get("NATTER_TOOLS", "build/natter-tools"))
 SOURCE_DIR = os.environ.get("NATTER_SOURCE_DIR", ".")
 BINARY_DIR = os.environ.get("NATTER_BINARY_DIR", "build")
+# Longer in the sanitizer build, where the tools run many times slower.
+TIMEOUT = 30 * float(os.environ.get("NATTER_TIMEOUT_SCALE", "1"))
 
 
 def read(*path):
@@ -21,7 +23,7 @@ def read(*path):
 
 def chat(setup, lines, cwd):
     r = subprocess.run([TOOLS, "chat", setup], input="".join(l + "\n" for l in lines).encode(),
-                       cwd=cwd, capture_output=True, timeout=30)
+                       cwd=cwd, capture_output=True, timeout=TIMEOUT)
     assert r.returncode == 0, r.stderr
     return r.stdout.decode().splitlines()
 
@@ -104,7 +106,7 @@ class DocsTest(unittest.TestCase):
             if name != "natter.log":
                 shutil.copy(os.path.join(BINARY_DIR, "demo", name), work)
         r = subprocess.run([TOOLS, "chat", "demo.set", "Sara"], cwd=work, capture_output=True,
-                           input="".join(t + "\n" for t in typed).encode(), timeout=30)
+                           input="".join(t + "\n" for t in typed).encode(), timeout=TIMEOUT)
         self.assertEqual(r.returncode, 0, r.stderr)
         r = subprocess.run([TOOLS, "export", "natter.log"], cwd=work, capture_output=True)
         self.assertEqual(r.returncode, 0, r.stderr)

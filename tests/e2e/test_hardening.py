@@ -27,7 +27,7 @@ def chat(directory, *args, stdin="", env=None, timeout=30, limit_kb=None):
             import resource
             resource.setrlimit(resource.RLIMIT_AS, (limit_kb * 1024, limit_kb * 1024))
     return subprocess.run([TOOLS, "chat"] + list(args), cwd=directory, input=stdin.encode(),
-                          capture_output=True, timeout=timeout,
+                          capture_output=True, timeout=natter_tmux.limit(timeout),
                           env=dict(os.environ, **(env or {})), preexec_fn=limit)
 
 
@@ -72,7 +72,8 @@ class HardeningTest(unittest.TestCase):
             r = chat(self.dir, "demo.set", stdin=DEMO_LINES, env={"NATTER_HASH_SEED": seed})
             self.assertEqual(r.returncode, 0, r.stderr)
             lint = subprocess.run([TOOLS, "lint", "demo.set"], cwd=self.dir, capture_output=True,
-                                  env=dict(os.environ, NATTER_HASH_SEED=seed), timeout=30)
+                                  env=dict(os.environ, NATTER_HASH_SEED=seed),
+                                  timeout=natter_tmux.limit(30))
             outputs.append((r.stdout, log_without_times(read(self.path("natter.log"))),
                             lint.returncode, lint.stdout))
         self.assertEqual(outputs[0], outputs[1])

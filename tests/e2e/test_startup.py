@@ -67,7 +67,7 @@ class StartupTest(unittest.TestCase):
 
     def test_help_goes_to_standard_output_when_it_is_not_a_terminal(self):
         r = subprocess.run([natter_tmux.NATTER, "/?", "/&ETEXT"], stdin=subprocess.DEVNULL,
-                           capture_output=True, text=True, timeout=10)
+                           capture_output=True, text=True, timeout=natter_tmux.limit(10))
         self.assertEqual(r.returncode, 0)
         self.assertIn("Natter version 1.11", r.stdout)
         self.assertIn("Usage:", r.stdout)
@@ -79,7 +79,7 @@ class StartupTest(unittest.TestCase):
             with self.subTest(arg=arg):
                 start = time.monotonic()
                 r = subprocess.run([natter_tmux.NATTER, arg], stdin=subprocess.DEVNULL,
-                                   capture_output=True, text=True, timeout=10)
+                                   capture_output=True, text=True, timeout=natter_tmux.limit(10))
                 self.assertLess(time.monotonic() - start, 5)  # no banner pause
                 self.assertEqual((r.returncode, r.stderr), (0, ""))
                 self.assertEqual(r.stdout.splitlines()[0], first)
@@ -106,7 +106,7 @@ class StartupTest(unittest.TestCase):
 
     def test_not_a_terminal_is_a_clear_error(self):
         r = subprocess.run([natter_tmux.NATTER, "demo.set"], stdin=subprocess.DEVNULL,
-                           capture_output=True, text=True, timeout=10)
+                           capture_output=True, text=True, timeout=natter_tmux.limit(10))
         self.assertEqual(r.returncode, 2)
         self.assertIn("must be a terminal", r.stderr)
         self.assertEqual(r.stdout, "")

@@ -9,7 +9,7 @@ import tempfile
 import unittest
 
 sys.path.insert(0, os.path.dirname(__file__))
-from natter_tmux import NATTER_TOOLS, tools  # noqa: E402
+from natter_tmux import NATTER_TOOLS, limit, tools  # noqa: E402
 
 SOURCE_DIR = os.environ.get("NATTER_SOURCE_DIR", ".")
 BINARY_DIR = os.environ.get("NATTER_BINARY_DIR", "build")
@@ -102,7 +102,7 @@ class ToolsFilesTest(unittest.TestCase):
         # Findings that cannot be written are no report: a full disk says so.
         with open("/dev/full", "wb") as full:
             r = subprocess.run([NATTER_TOOLS, "lint", "s.set"], cwd=self.dir, stdout=full,
-                               stderr=subprocess.PIPE, timeout=30)
+                               stderr=subprocess.PIPE, timeout=limit(30))
         self.assertEqual((r.returncode, r.stderr.decode()),
                          (2, "natter-tools lint: standard output: No space left on device\n"))
 
