@@ -207,7 +207,7 @@ constexpr std::u32string_view kNeverContracted[] = {
     U"خانم", U"دستم",  U"دستت",  U"دستش", U"دستمون", U"دستتون", U"دستشون",
     U"بستم", U"بستی",  U"بستیم", U"بستید", U"بستین",  U"بستن",   U"کرم",
     U"هفتم", U"شیشم",  U"پستم",  U"پستت",  U"پستش",   U"پشت",   U"پشم",
-    U"بچشم", U"سکت",
+    U"بچشم", U"سکت",   U"معدن",
 };
 
 // Everyday words of their own that an ending would make of a stem with

@@ -76,6 +76,7 @@ TEST(ExpandStem, SpellsTheEndingsAsTheStemsEndWants) {
       // contractions that would be everyday words of their own
       {"خانه", {"خانه‌ام", "خانه‌م"}, {"خانم"}},
       {"دسته", {"دسته‌ام"}, {"دستم"}},
+      {"معده", {"معده‌ام", "معدم"}, {"معدن"}},  // a mine, not "they are stomachs"
   };
   for (const auto& c : cases) {
     const std::vector<std::string> forms = Forms(c.stem);
