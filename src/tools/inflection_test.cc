@@ -77,6 +77,9 @@ TEST(ExpandStem, SpellsTheEndingsAsTheStemsEndWants) {
       {"خانه", {"خانه‌ام", "خانه‌م"}, {"خانم"}},
       {"دسته", {"دسته‌ام"}, {"دستم"}},
       {"معده", {"معده‌ام", "معدم"}, {"معدن"}},  // a mine, not "they are stomachs"
+      // «به خاطرت»: because of you; «کوبیدم»: I banged
+      {"خاطره", {"خاطره‌ات", "خاطرم"}, {"خاطرت", "خاطرش"}},
+      {"کوبیده", {"کوبیده‌ام"}, {"کوبیدم", "کوبیدن"}},
   };
   for (const auto& c : cases) {
     const std::vector<std::string> forms = Forms(c.stem);
