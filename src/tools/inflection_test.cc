@@ -153,6 +153,15 @@ TEST(ExpandStem, MakesTheStackedColloquialEndings) {
       {"آه", {"آهم", "آهی"}, {"آهو"}},
       {"نی", {"نیم"}, {"نیرو"}},
       {"شهر", {"شهرمو", "شهرشم"}, {"شهرتم"}},
+      {"همکار", {"همکارم", "همکارت"}, {"همکاری"}},       // cooperation
+      {"فیزیک", {"فیزیکم"}, {"فیزیکی"}},                // physical
+      {"مبل", {"مبلم", "مبلش"}, {"مبله"}},               // furnished
+      {"غار", {"غارم"}, {"غارت"}},                       // plunder
+      // contractions that are other words: progress, production, merely, priority
+      {"ترقه", {"ترقه‌ام"}, {"ترقی"}},
+      {"توله", {"توله‌ام"}, {"تولید"}},
+      {"صرفه", {"صرفه‌ام"}, {"صرفن", "صرفش"}},
+      {"الویه", {"الویه‌ام"}, {"الویت", "الویتم"}},
   };
   for (const auto& c : cases) {
     const std::vector<std::string> forms = Forms(c.stem);
