@@ -157,6 +157,9 @@ TEST(ExpandStem, MakesTheStackedColloquialEndings) {
       {"فیزیک", {"فیزیکم"}, {"فیزیکی"}},                // physical
       {"مبل", {"مبلم", "مبلش"}, {"مبله"}},               // furnished
       {"غار", {"غارم"}, {"غارت"}},                       // plunder
+      {"میگو", {"میگوم", "میگوها"}, {"میگویم", "میگویی"}},  // I say, you say
+      {"انتخاب", {"انتخابم", "انتخابا"}, {"انتخابات"}},     // elections
+      {"مزاحم", {"مزاحمم"}, {"مزاحمتم"}},                 // "sorry to bother you"
       // contractions that are other words: progress, production, merely, priority
       {"ترقه", {"ترقه‌ام"}, {"ترقی"}},
       {"توله", {"توله‌ام"}, {"تولید"}},
