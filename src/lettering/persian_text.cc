@@ -325,9 +325,12 @@ bool SettleBlock(const std::vector<char32_t>& chars, const std::vector<CellDir>&
       levels[neutrals[k]] = flip ? 3 - guess[k] : guess[k];
     }
   };
-  std::size_t brackets = 0;
+  // The block's bracket cells, looked up once for all the guesses.
+  thread_local std::vector<std::size_t> bracket_cells;
+  bracket_cells.clear();
   for (std::size_t i = from; i < to && pair_brackets; ++i)
-    brackets += fribidi_get_bracket(chars[i]) != FRIBIDI_NO_BRACKET;
+    if (fribidi_get_bracket(chars[i]) != FRIBIDI_NO_BRACKET) bracket_cells.push_back(i);
+  const std::size_t brackets = bracket_cells.size();
   thread_local Candidate c;
   bool confirmed = false, better = false;
   unsigned earliest = 0, best = 0;  // the first confirmed guess; the best one after it
@@ -345,8 +348,7 @@ bool SettleBlock(const std::vector<char32_t>& chars, const std::vector<CellDir>&
       // Only a guess that leaves fewer brackets unpaired replaces the first
       // one; of those, the one that reads the most brackets right to left.
       if (unpaired >= earliest_unpaired || (better && unpaired > best_unpaired)) continue;
-      for (std::size_t i = from; i < to; ++i)
-        rtl += levels[i] == 1 && fribidi_get_bracket(chars[i]) != FRIBIDI_NO_BRACKET;
+      for (std::size_t i : bracket_cells) rtl += levels[i] == 1;
       if (better && unpaired == best_unpaired && rtl <= best_rtl) continue;
     }
     if (!LevelsHold(c, levels, from, to)) continue;

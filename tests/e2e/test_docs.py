@@ -6,14 +6,16 @@ import os
 import re
 import shutil
 import subprocess
+import sys
 import tempfile
 import unittest
+
+sys.path.insert(0, os.path.dirname(__file__))
+from natter_tmux import limit  # noqa: E402
 
 TOOLS = os.path.abspath(os.environ.get("NATTER_TOOLS", "build/natter-tools"))
 SOURCE_DIR = os.environ.get("NATTER_SOURCE_DIR", ".")
 BINARY_DIR = os.environ.get("NATTER_BINARY_DIR", "build")
-# Longer in the sanitizer build, where the tools run many times slower.
-TIMEOUT = 30 * float(os.environ.get("NATTER_TIMEOUT_SCALE", "1"))
 
 
 def read(*path):
@@ -23,7 +25,7 @@ def read(*path):
 
 def chat(setup, lines, cwd):
     r = subprocess.run([TOOLS, "chat", setup], input="".join(l + "\n" for l in lines).encode(),
-                       cwd=cwd, capture_output=True, timeout=TIMEOUT)
+                       cwd=cwd, capture_output=True, timeout=limit(30))
     assert r.returncode == 0, r.stderr
     return r.stdout.decode().splitlines()
 
@@ -106,7 +108,7 @@ class DocsTest(unittest.TestCase):
             if name != "natter.log":
                 shutil.copy(os.path.join(BINARY_DIR, "demo", name), work)
         r = subprocess.run([TOOLS, "chat", "demo.set", "Sara"], cwd=work, capture_output=True,
-                           input="".join(t + "\n" for t in typed).encode(), timeout=TIMEOUT)
+                           input="".join(t + "\n" for t in typed).encode(), timeout=limit(30))
         self.assertEqual(r.returncode, 0, r.stderr)
         r = subprocess.run([TOOLS, "export", "natter.log"], cwd=work, capture_output=True)
         self.assertEqual(r.returncode, 0, r.stderr)
